@@ -1,0 +1,35 @@
+# Helpers shared by every folder's CMakeLists.
+
+# douse_module(NAME SOURCES ... DEPS ...): one static library per code folder.
+function(douse_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+endfunction()
+
+# douse_test(NAME SOURCES ... DEPS ...): one test executable, registered with CTest.
+function(douse_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;DOUSE_RESOURCES=${PROJECT_SOURCE_DIR}/Src/Resources"
+    TIMEOUT 600)
+endfunction()
+
+# douse_bench(NAME SOURCES ... DEPS ...): a Google Benchmark executable; CI runs a short pass.
+function(douse_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
+  if(DOUSE_TESTS)
+    add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
+    set_tests_properties(${name}_smoke PROPERTIES
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;DOUSE_RESOURCES=${PROJECT_SOURCE_DIR}/Src/Resources"
+      TIMEOUT 600)
+  endif()
+endfunction()
