@@ -30,6 +30,9 @@ public:
     // Name of the template this object was instantiated from (empty if none).
     const std::string& templateName() const { return templateName_; }
     void SetTemplateName(std::string n) { templateName_ = std::move(n); }
+    // The template description this object was built from, for cloning it.
+    std::shared_ptr<const void> templateSource;
+    int templateIndex = -1;
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -1,0 +1,506 @@
+#include "platform/engine/Template.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/engine/Layers.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- errors and readers
+
+void LoadContext::Error(const std::string& jsonPath, const std::string& expected) {
+    ++errors_;
+    Log::Error("[template] " + file_ + ": " + (jsonPath.empty() ? "$" : jsonPath) + ": expected " + expected);
+}
+
+bool detail::ReadFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    out = j.get<float>();
+    return true;
+}
+
+bool detail::ReadVector(const Json& j, float* out, int n) {
+    if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
+    for (int i = 0; i < n; ++i)
+        if (!ReadFloat(j[static_cast<size_t>(i)], out[i])) return false;
+    return true;
+}
+
+bool detail::ReadColor(const Json& j, Color& out) {
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float v[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!ReadFloat(j[i], v[i])) return false;
+        out = {v[0], v[1], v[2], v[3]};
+        return true;
+    }
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s.size() != 7 && s.size() != 9) return false;
+        if (s[0] != '#') return false;
+        unsigned long v = 0;
+        for (size_t i = 1; i < s.size(); ++i) {
+            char c = s[i];
+            int d = c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
+            if (d < 0) return false;
+            v = v * 16 + static_cast<unsigned long>(d);
+        }
+        if (s.size() == 7) out = Color::FromHex(static_cast<unsigned>(v));
+        else out = Color::FromHex(static_cast<unsigned>(v >> 8), static_cast<float>(v & 255) / 255.0f);
+        return true;
+    }
+    return false;
+}
+
+int detail::ReadRefIndex(const Json& j, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
+        ctx.Error(ctx.path, "a reference {\"ref\": id} or null");
+        return -1;
+    }
+    std::string id = j["ref"].get<std::string>();
+    auto it = ctx.ids.find(id);
+    if (it == ctx.ids.end()) {
+        ctx.Error(ctx.path, "the id of an object of this template, got \"" + id + "\"");
+        return -1;
+    }
+    return it->second;
+}
+
+GameObject* detail::ObjectAt(const InstanceContext& ic, int index) {
+    if (!ic.objects) return nullptr;
+    size_t i = static_cast<size_t>(ic.offset + index);
+    return i < ic.objects->size() ? (*ic.objects)[i] : nullptr;
+}
+
+Component* detail::FindComponentByType(GameObject& g, const std::string& typeName) {
+    const ComponentType* t = ComponentRegistry::Get().Find(typeName);
+    if (!t) return nullptr;
+    for (auto& c : g.components())
+        if (c->alive() && t->isInstance(*c)) return c.get();
+    return nullptr;
+}
+
+Applier<TemplateRef> FieldCodec<TemplateRef>::Decode(const Json& j, LoadContext& ctx) {
+    if (j.is_null()) return [](TemplateRef& f, const InstanceContext&) { f = nullptr; };
+    std::string path;
+    if (j.is_string()) path = j.get<std::string>();
+    else if (j.is_object() && j.contains("resource") && j["resource"].is_string()) path = j["resource"].get<std::string>();
+    else { ctx.Error(ctx.path, "a template path"); return {}; }
+    TemplateRef t = Resources::LoadTemplate(path);
+    if (!t) { ctx.Error(ctx.path, "an existing template at \"" + path + "\""); return {}; }
+    return [t](TemplateRef& f, const InstanceContext&) { f = t; };
+}
+
+// ---------------------------------------------------------------- registry
+
+ComponentRegistry& ComponentRegistry::Get() {
+    static ComponentRegistry r;
+    return r;
+}
+
+const ComponentType* ComponentRegistry::Find(const std::string& name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : &it->second;
+}
+
+std::string ComponentRegistry::NameOf(const Component& c) const {
+    // The most derived registered type is the one no other matching type derives from;
+    // dynamic type names are not portable, so compare by trying each candidate.
+    std::string best;
+    for (auto& [name, t] : types_) {
+        if (!t.isInstance(c)) continue;
+        if (best.empty()) { best = name; continue; }
+        // Prefer the candidate whose instances are a subset of the current best.
+        auto probe = t.create();
+        if (types_.at(best).isInstance(*probe)) best = name;
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- loading
+
+class TemplateLoader {
+public:
+    TemplateLoader(Template& t, LoadContext& ctx) : t_(t), ctx_(ctx) {}
+
+    // Assigns description indices to ids in the order Parse visits objects.
+    void Prescan(const Json& j, int& index) {
+        if (!j.is_object()) { ++index; return; }
+        if (j.contains("id") && j["id"].is_string()) ctx_.ids[j["id"].get<std::string>()] = index;
+        if (j.contains("template")) {
+            TemplateRef nested = j["template"].is_string() ? Resources::LoadTemplate(j["template"].get<std::string>()) : nullptr;
+            nestedCache_[&j] = nested;
+            index += nested ? nested->objectCount() : 1;
+            return;
+        }
+        ++index;
+        if (j.contains("children") && j["children"].is_array())
+            for (auto& c : j["children"]) Prescan(c, index);
+    }
+
+    void ParseObject(const Json& j, int parent, const std::string& path, const std::string& defaultName) {
+        if (!j.is_object()) {
+            ctx_.Error(path, "an object description");
+            AddPlaceholder(parent, defaultName);
+            return;
+        }
+        if (j.contains("template")) {
+            ParseNested(j, parent, path);
+            return;
+        }
+        int self = static_cast<int>(t_.objects_.size());
+        t_.objects_.emplace_back();
+        Template::ObjectDesc& d = t_.objects_.back();
+        d.parent = parent;
+        d.name = defaultName;
+        ReadPlacement(j, self, path);
+        if (j.contains("components")) {
+            const Json& cs = j["components"];
+            if (!cs.is_array()) {
+                ctx_.Error(path + ".components", "a list of components");
+            } else {
+                for (size_t i = 0; i < cs.size(); ++i) ParseComponent(cs[i], self, path + ".components[" + std::to_string(i) + "]");
+            }
+        }
+        if (j.contains("children")) {
+            const Json& ch = j["children"];
+            if (!ch.is_array()) {
+                ctx_.Error(path + ".children", "a list of objects");
+            } else {
+                for (size_t i = 0; i < ch.size(); ++i) ParseObject(ch[i], self, path + ".children[" + std::to_string(i) + "]", "GameObject");
+            }
+        }
+        static const std::set<std::string> known = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!known.count(it.key())) ctx_.Error(path + "." + it.key(), "one of id, name, tag, layer, active, position, rotation, scale, components, children, template");
+    }
+
+private:
+    void AddPlaceholder(int parent, const std::string& name) {
+        t_.objects_.emplace_back();
+        t_.objects_.back().parent = parent;
+        t_.objects_.back().name = name;
+    }
+
+    void ReadPlacement(const Json& j, int self, const std::string& path) {
+        Template::ObjectDesc& d = t_.objects_[static_cast<size_t>(self)];
+        auto str = [&](const char* key, std::string& out) {
+            if (!j.contains(key)) return;
+            if (j[key].is_string()) out = j[key].get<std::string>();
+            else ctx_.Error(path + "." + key, "a string");
+        };
+        str("name", d.name);
+        str("tag", d.tag);
+        if (j.contains("layer")) {
+            const Json& l = j["layer"];
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) d.layer = l.get<int>();
+            else if (l.is_string() && Layers::NameToLayer(l.get<std::string>()) >= 0) d.layer = Layers::NameToLayer(l.get<std::string>());
+            else ctx_.Error(path + ".layer", "a layer name (Default, Water, Enemy, ...) or number 0-31");
+        }
+        if (j.contains("active")) {
+            if (j["active"].is_boolean()) d.active = j["active"].get<bool>();
+            else ctx_.Error(path + ".active", "true or false");
+        }
+        float v[3];
+        if (j.contains("position")) {
+            if (detail::ReadVector(j["position"], v, 3)) d.position = {v[0], v[1], v[2]};
+            else ctx_.Error(path + ".position", "[x, y, z]");
+        }
+        if (j.contains("rotation")) {
+            if (detail::ReadVector(j["rotation"], v, 3)) d.rotation = Quaternion::Euler(v[0], v[1], v[2]);
+            else ctx_.Error(path + ".rotation", "Euler angles [x, y, z]");
+        }
+        if (j.contains("scale")) {
+            if (j["scale"].is_number()) { float s = j["scale"].get<float>(); d.scale = {s, s, s}; }
+            else if (detail::ReadVector(j["scale"], v, 3)) d.scale = {v[0], v[1], v[2]};
+            else ctx_.Error(path + ".scale", "[x, y, z] or a number");
+        }
+        if (!d.position.IsFinite() || !d.scale.IsFinite()) {
+            ctx_.Error(path, "a finite placement");
+            d.position = {};
+            d.scale = Vector3::one();
+        }
+    }
+
+    std::vector<std::function<void(Component&, const InstanceContext&)>> ParseFields(
+        const ComponentType& type, const Json& j, const std::string& path, const std::set<std::string>& reserved) {
+        std::vector<std::function<void(Component&, const InstanceContext&)>> out;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (reserved.count(it.key())) continue;
+            auto f = type.fields.find(it.key());
+            std::string fieldPath = path + "." + it.key();
+            if (f == type.fields.end()) {
+                ctx_.Error(fieldPath, "a field of " + type.name + " (unknown field \"" + it.key() + "\")");
+                continue;
+            }
+            ctx_.path = fieldPath;
+            auto applier = f->second(it.value(), ctx_);
+            if (applier) out.push_back(std::move(applier));
+        }
+        ctx_.path.clear();
+        return out;
+    }
+
+    void ParseComponent(const Json& j, int self, const std::string& path) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+            ctx_.Error(path, "a component {\"type\": name, fields...}");
+            return;
+        }
+        std::string typeName = j["type"].get<std::string>();
+        const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+        if (!type) {
+            ctx_.Error(path + ".type", "a registered component type, got \"" + typeName + "\"");
+            return;
+        }
+        Template::ComponentDesc c;
+        c.type = type;
+        if (j.contains("enabled")) {
+            if (j["enabled"].is_boolean()) c.enabled = j["enabled"].get<bool>();
+            else ctx_.Error(path + ".enabled", "true or false");
+        }
+        c.fields = ParseFields(*type, j, path, {"type", "enabled"});
+        t_.objects_[static_cast<size_t>(self)].components.push_back(std::move(c));
+    }
+
+    void ParseNested(const Json& j, int parent, const std::string& path) {
+        TemplateRef nested;
+        auto cached = nestedCache_.find(&j);
+        if (cached != nestedCache_.end()) nested = cached->second;
+        if (!nested) {
+            ctx_.Error(path + ".template", "the path of an existing template");
+            AddPlaceholder(parent, "Missing");
+            return;
+        }
+        int offset = static_cast<int>(t_.objects_.size());
+        int nestedRoot = nested->roots_.empty() ? 0 : nested->roots_[0];
+        for (size_t i = 0; i < nested->objects_.size(); ++i) {
+            Template::ObjectDesc d = nested->objects_[i];
+            d.parent = d.parent < 0 ? parent : d.parent + offset;
+            for (auto& c : d.components) c.base += offset;
+            for (auto& s : d.sets) s.base += offset;
+            t_.objects_.push_back(std::move(d));
+        }
+        int root = offset + nestedRoot;
+        // The nesting object's own settings override the nested root's.
+        Template::ObjectDesc saved = t_.objects_[static_cast<size_t>(root)];
+        ReadPlacementOverrides(j, root, path, saved);
+        if (j.contains("set")) {
+            const Json& sets = j["set"];
+            if (!sets.is_object()) {
+                ctx_.Error(path + ".set", "an object {\"ComponentType\": {field: value}}");
+            } else {
+                for (auto it = sets.begin(); it != sets.end(); ++it) {
+                    const ComponentType* type = ComponentRegistry::Get().Find(it.key());
+                    if (!type) { ctx_.Error(path + ".set." + it.key(), "a registered component type"); continue; }
+                    if (!it.value().is_object()) { ctx_.Error(path + ".set." + it.key(), "an object of fields"); continue; }
+                    Template::ObjectDesc::Set s;
+                    s.type = it.key();
+                    s.base = 0;
+                    s.fields = ParseFields(*type, it.value(), path + ".set." + it.key(), {});
+                    t_.objects_[static_cast<size_t>(root)].sets.push_back(std::move(s));
+                }
+            }
+        }
+        static const std::set<std::string> known = {"template", "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "set"};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!known.count(it.key())) ctx_.Error(path + "." + it.key(), "one of template, id, name, tag, layer, active, position, rotation, scale, set");
+    }
+
+    void ReadPlacementOverrides(const Json& j, int root, const std::string& path, const Template::ObjectDesc& nestedRoot) {
+        // ReadPlacement only touches keys that are present, so the nested values stay otherwise.
+        (void)nestedRoot;
+        ReadPlacement(j, root, path);
+    }
+
+    Template& t_;
+    LoadContext& ctx_;
+    std::map<const Json*, TemplateRef> nestedCache_;
+};
+
+TemplateRef Template::Parse(const std::string& file, const Json& root) {
+    auto t = std::make_shared<Template>();
+    t->file_ = file;
+    std::string stem = file;
+    if (auto slash = stem.find_last_of('/'); slash != std::string::npos) stem = stem.substr(slash + 1);
+    if (auto dot = stem.find('.'); dot != std::string::npos) stem = stem.substr(0, dot);
+    t->name_ = stem;
+    LoadContext ctx(file);
+    TemplateLoader loader(*t, ctx);
+    if (!root.is_object()) {
+        ctx.Error("$", "an object description or {\"scene\": name, \"objects\": [...]}");
+    } else if (root.contains("objects")) {
+        t->isScene_ = true;
+        if (root.contains("scene") && root["scene"].is_string()) t->name_ = root["scene"].get<std::string>();
+        const Json& objs = root["objects"];
+        if (!objs.is_array()) {
+            ctx.Error("$.objects", "a list of root objects");
+        } else {
+            int index = 0;
+            for (auto& o : objs) loader.Prescan(o, index);
+            for (size_t i = 0; i < objs.size(); ++i) {
+                t->roots_.push_back(static_cast<int>(t->objects_.size()));
+                loader.ParseObject(objs[i], -1, "$.objects[" + std::to_string(i) + "]", "GameObject");
+            }
+        }
+    } else {
+        int index = 0;
+        loader.Prescan(root, index);
+        t->roots_.push_back(0);
+        loader.ParseObject(root, -1, "$", t->name_);
+    }
+    t->errors_ = ctx.errorCount();
+    return t;
+}
+
+TemplateRef Template::LoadFile(const std::string& path, const std::string& displayName) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("[template] cannot read " + displayName);
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json j;
+    try {
+        j = Json::parse(ss.str());
+    } catch (const Json::parse_error& e) {
+        Log::Error("[template] " + displayName + ": $: expected valid JSON (" + e.what() + ")");
+        return nullptr;
+    }
+    return Parse(displayName, j);
+}
+
+// ---------------------------------------------------------------- instantiation
+
+std::vector<GameObject*> Template::Build(Transform* parent, int from) const {
+    Runtime& rt = Runtime::Current();
+    std::vector<GameObject*> objs(objects_.size(), nullptr);
+    std::vector<GameObject*> roots;
+    auto self = shared_from_this_or_null();
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const ObjectDesc& d = objects_[i];
+        bool isRoot = from < 0 ? d.parent < 0 : static_cast<int>(i) == from;
+        if (!isRoot) {
+            if (from >= 0 && static_cast<int>(i) < from) continue;
+            if (d.parent < 0 || !objs[static_cast<size_t>(d.parent)]) continue;
+        }
+        Transform* p = isRoot ? parent : &objs[static_cast<size_t>(d.parent)]->transform();
+        GameObject* g = rt.CreateObjectForBuild(d.name, p);
+        g->SetTag(d.tag);
+        g->SetLayer(d.layer);
+        g->SetActive(d.active);
+        g->transform().SetLocalPosition(d.position);
+        g->transform().SetLocalRotation(d.rotation);
+        g->transform().SetLocalScale(d.scale);
+        g->templateSource = self;
+        g->templateIndex = static_cast<int>(i);
+        for (const ComponentDesc& c : d.components) {
+            auto comp = c.type->create();
+            Component* raw = comp.get();
+            g->AttachComponent(std::move(comp));
+            raw->SetEnabled(c.enabled);
+        }
+        objs[i] = g;
+        if (isRoot) {
+            g->SetTemplateName(name_);
+            roots.push_back(g);
+        }
+    }
+    // Fields are set once every object of the tree exists, before any hook runs.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* g = objs[i];
+        if (!g) continue;
+        const ObjectDesc& d = objects_[i];
+        for (size_t k = 0; k < d.components.size() && k < g->components().size(); ++k) {
+            InstanceContext ic{&objs, d.components[k].base};
+            Component& c = *g->components()[k];
+            for (auto& f : d.components[k].fields) f(c, ic);
+        }
+        for (auto& s : d.sets) {
+            Component* c = detail::FindComponentByType(*g, s.type);
+            if (!c) {
+                Log::Error("[template] " + file_ + ": no " + s.type + " on " + g->name() + " to set fields on");
+                continue;
+            }
+            InstanceContext ic{&objs, s.base};
+            for (auto& f : s.fields) f(*c, ic);
+        }
+    }
+    return roots;
+}
+
+GameObject* Template::Instantiate(Transform* parent) const {
+    if (roots_.empty()) return nullptr;
+    auto roots = Build(parent, roots_[0]);
+    if (roots.empty()) return nullptr;
+    Runtime::Current().FinishBuild(*roots[0]);
+    return roots[0];
+}
+
+GameObject* Template::Instantiate(Transform* parent, Vector3 position, Quaternion rotation, bool worldSpace) const {
+    if (roots_.empty()) return nullptr;
+    auto roots = Build(parent, roots_[0]);
+    if (roots.empty()) return nullptr;
+    GameObject* g = roots[0];
+    if (worldSpace) {
+        g->transform().SetPosition(position);
+        g->transform().SetRotation(rotation);
+    } else {
+        g->transform().SetLocalPosition(position);
+        g->transform().SetLocalRotation(rotation);
+    }
+    Runtime::Current().FinishBuild(*g);
+    return g;
+}
+
+std::vector<GameObject*> Template::InstantiateRoots() const {
+    auto roots = Build(nullptr, -1);
+    std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
+    for (auto& h : handles)
+        if (h) Runtime::Current().FinishBuild(*h);
+    return roots;
+}
+
+bool LoadScene(const TemplateRef& scene) {
+    if (!scene) return false;
+    Runtime& rt = Runtime::Current();
+    rt.UnloadActiveScene(scene->name());
+    scene->InstantiateRoots();
+    return true;
+}
+
+GameObject* Instantiate(const TemplateRef& t, Transform* parent) { return t ? t->Instantiate(parent) : nullptr; }
+
+GameObject* Instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation, Transform* parent) {
+    return t ? t->Instantiate(parent, position, rotation, true) : nullptr;
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    auto source = std::static_pointer_cast<const Template>(original.templateSource);
+    GameObject* g = nullptr;
+    if (source && original.templateIndex >= 0) {
+        auto roots = source->Build(parent, original.templateIndex);
+        if (!roots.empty()) g = roots[0];
+    }
+    if (!g) {
+        g = Runtime::Current().CreateObjectForBuild(original.name(), parent);
+        g->SetTag(original.tag());
+        g->SetLayer(original.layer());
+        if (!original.components().empty())
+            Log::Warning("[template] " + original.name() + " was built in code; its clone has no components", &original);
+    }
+    g->SetName(original.name());
+    g->SetTemplateName(original.templateName());
+    g->SetActive(original.activeSelf());
+    g->transform().SetLocalPosition(original.transform().localPosition());
+    g->transform().SetLocalRotation(original.transform().localRotation());
+    g->transform().SetLocalScale(original.transform().localScale());
+    Runtime::Current().FinishBuild(*g);
+    return g;
+}
+
+}  // namespace engine

@@ -43,8 +43,10 @@ class Template;
 using TemplateRef = std::shared_ptr<const Template>;
 
 // While a template is instantiated: its objects, in the order of their descriptions.
+// A nested template's fields see their own objects from `offset` on.
 struct InstanceContext {
-    std::vector<GameObject*> objects;
+    const std::vector<GameObject*>* objects = nullptr;
+    int offset = 0;
 };
 
 // While a template is loaded: where errors go.
@@ -298,7 +300,7 @@ private:
 };
 
 // A loaded template, ready to instantiate many times.
-class Template {
+class Template : public std::enable_shared_from_this<Template> {
 public:
     // Loads a template from JSON text; errors go to the log, naming the file.
     static TemplateRef Parse(const std::string& file, const Json& root);
@@ -320,6 +322,7 @@ public:
     struct ComponentDesc {
         const ComponentType* type = nullptr;
         bool enabled = true;
+        int base = 0;  // offset of the template segment its references point into
         std::vector<std::function<void(Component&, const InstanceContext&)>> fields;
     };
     struct ObjectDesc {
@@ -331,13 +334,20 @@ public:
         int parent = -1;
         std::vector<ComponentDesc> components;
         // Field overrides for components of a nested template: type name -> appliers.
-        std::vector<std::pair<std::string, std::vector<std::function<void(Component&, const InstanceContext&)>>>> sets;
-        bool fromNested = false;
+        struct Set {
+            std::string type;
+            int base = 0;
+            std::vector<std::function<void(Component&, const InstanceContext&)>> fields;
+        };
+        std::vector<Set> sets;
     };
 
 private:
     friend class TemplateLoader;
-    std::vector<GameObject*> Build(Transform* parent, int rootIndexOnly) const;
+    // Builds the subtree of description `from` (every root when from < 0).
+    std::vector<GameObject*> Build(Transform* parent, int from) const;
+    std::shared_ptr<const Template> shared_from_this_or_null() const { return weak_from_this().lock(); }
+    friend GameObject* Instantiate(const GameObject& original, Transform* parent);
 
     std::string name_, file_;
     bool isScene_ = false;
