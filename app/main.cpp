@@ -1,2 +1,55 @@
+// douse: start-up order, command line and the frame-loop driver.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
-int main() { engine::Runtime rt; rt.RunFrames(10); return 0; }
+
+namespace {
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnSignal(int) { g_interrupted = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    douse::AppOptions opt;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    douse::ParseResult parsed = douse::ParseOptions(args, opt);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "douse: %s\n%s\n", parsed.error.c_str(), douse::UsageLine());
+        return 2;
+    }
+    if (opt.help) {
+        std::printf("%s", douse::UsageText().c_str());
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("douse %s (%s)\n", DOUSE_APP_VERSION, DOUSE_APP_ID);
+        return 0;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
+    uint64_t seed = opt.seed.value_or(1);
+    engine::Random::InitState(seed);
+
+    engine::RuntimeOptions ro;
+    ro.frameDelta = opt.mode == douse::DisplayMode::Windowed ? 0.0 : 1.0 / 60.0;
+    engine::Runtime runtime(ro);
+
+    int frame = 0;
+    while (!runtime.quitRequested() && (opt.frames < 0 || frame < opt.frames)) {
+        if (g_interrupted) runtime.RequestQuit();
+        runtime.Tick();
+        ++frame;
+        if (opt.frames < 0 && opt.mode != douse::DisplayMode::Windowed) break;  // nothing to show yet
+    }
+    runtime.NotifyApplicationQuit();
+    return 0;
+}

@@ -1,0 +1,38 @@
+// Command line of the douse executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace douse {
+
+enum class DisplayMode { Windowed, Offscreen, Headless };
+
+struct AppOptions {
+    DisplayMode mode = DisplayMode::Windowed;
+    int windowWidth = 540;
+    int windowHeight = 1170;
+    int frames = -1;  // run until quit
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string resourcesDir;
+    std::string screenshot;
+    int autoplayLevels = 0;
+    std::string reportFile;
+    double levelTimeout = 120.0;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    bool ok = true;
+    std::string error;  // what was wrong, for the usage line
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out);
+std::string UsageText();
+const char* UsageLine();
+
+}  // namespace douse

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+using namespace douse;
+
+TEST(Options, ParsesEveryFlag) {
+    AppOptions o;
+    auto r = ParseOptions({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "/tmp/d", "--resources", "/r",
+                           "--window", "400x800", "--screenshot", "s.png", "--autoplay", "5", "--report", "r.json",
+                           "--level-timeout", "60"},
+                          o);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(o.mode, DisplayMode::Headless);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.seed.value(), 7u);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.resourcesDir, "/r");
+    EXPECT_EQ(o.windowWidth, 400);
+    EXPECT_EQ(o.windowHeight, 800);
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.autoplayLevels, 5);
+    EXPECT_EQ(o.reportFile, "r.json");
+    EXPECT_DOUBLE_EQ(o.levelTimeout, 60.0);
+}
+
+TEST(Options, RejectsUnknownAndMalformedFlags) {
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--frobnicate"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--window", "12"},
+             {"--window", "0x100"}, {"--seed", "x"}, {"--autoplay", "0"}, {"--level-timeout", "-3"}, {"--data-dir"}}) {
+        AppOptions o;
+        EXPECT_FALSE(ParseOptions(bad, o).ok) << bad[0];
+    }
+}
