@@ -1,0 +1,121 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Screen.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace ui {
+
+float CanvasScaler::ComputeScale(float sw, float sh) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || sw <= 0 || sh <= 0) return 1.0f;
+    float logW = std::log2(sw / referenceResolution.x);
+    float logH = std::log2(sh / referenceResolution.y);
+    float m = engine::Mathf::Clamp01(matchWidthOrHeight);
+    return std::exp2(logW + (logH - logW) * m);
+}
+
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() {
+    auto& rt = engine::Runtime::Current();
+    rt.Service<CanvasRegistry>().Add(this);
+    rt.Service<EventSystem>();  // a canvas on screen takes touches
+    Layout();
+}
+
+void Canvas::OnDisable() {
+    if (auto* reg = engine::Runtime::Current().FindService<CanvasRegistry>()) reg->Remove(this);
+}
+
+static void SyncTree(engine::GameObject& g) {
+    if (!g.activeInHierarchy()) return;
+    if (auto* r = g.GetComponent<RectTransform>()) r->Sync();
+    for (auto* lg : g.GetComponents<LayoutGroup>())
+        if (lg->enabled()) lg->Arrange();
+    for (engine::Transform* c : g.transform().children()) SyncTree(c->gameObject());
+}
+
+void Canvas::Layout() {
+    float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+    auto* scaler = GetComponent<CanvasScaler>();
+    scaleFactor_ = scaler && scaler->enabled() ? scaler->ComputeScale(sw, sh) : 1.0f;
+    auto* r = GetComponent<RectTransform>();
+    // Only a root canvas covers the screen; a nested one is an ordinary element.
+    if (r && !r->parentRectTransform()) {
+        r->anchorMin = r->anchorMax = {0, 0};
+        r->pivot = {0.5f, 0.5f};
+        r->sizeDelta = {sw / scaleFactor_, sh / scaleFactor_};
+        transform().SetPosition({sw * 0.5f, sh * 0.5f, 0});
+        transform().SetRotation({});
+        transform().SetLocalScale({scaleFactor_, scaleFactor_, scaleFactor_});
+    }
+    for (engine::Transform* c : transform().children()) SyncTree(c->gameObject());
+    for (auto* lg : gameObject().GetComponents<LayoutGroup>())
+        if (lg->enabled()) lg->Arrange();
+}
+
+static void CollectGraphics(const engine::GameObject& g, std::vector<Graphic*>& out) {
+    if (!g.activeInHierarchy()) return;
+    for (Graphic* gr : g.GetComponents<Graphic>())
+        if (gr->enabled()) out.push_back(gr);
+    for (engine::Transform* c : g.transform().children()) CollectGraphics(c->gameObject(), out);
+}
+
+std::vector<Graphic*> Canvas::GraphicsInOrder() const {
+    std::vector<Graphic*> out;
+    CollectGraphics(gameObject(), out);
+    return out;
+}
+
+float GroupAlpha(const engine::GameObject& g) {
+    float a = 1.0f;
+    for (const engine::Transform* t = &g.transform(); t; t = t->parent())
+        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
+            if (cg->enabled()) a *= cg->alpha;
+    return a;
+}
+
+bool GroupBlocksRaycasts(const engine::GameObject& g) {
+    for (const engine::Transform* t = &g.transform(); t; t = t->parent())
+        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
+            if (cg->enabled() && !cg->blocksRaycasts) return false;
+    return true;
+}
+
+bool GroupInteractable(const engine::GameObject& g) {
+    for (const engine::Transform* t = &g.transform(); t; t = t->parent())
+        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
+            if (cg->enabled() && !cg->interactable) return false;
+    return true;
+}
+
+void CanvasRegistry::Add(Canvas* c) {
+    for (auto& h : canvases_)
+        if (h.get() == c) return;
+    canvases_.emplace_back(c);
+}
+
+void CanvasRegistry::Remove(Canvas* c) {
+    std::erase_if(canvases_, [c](const engine::Handle<Canvas>& h) { return !h || h.get() == c; });
+}
+
+std::vector<Canvas*> CanvasRegistry::Sorted() const {
+    std::vector<Canvas*> out;
+    for (auto& h : canvases_)
+        if (Canvas* c = h.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void CanvasRegistry::LayoutAll() {
+    for (Canvas* c : Sorted()) c->Layout();
+}
+
+}  // namespace ui

@@ -1,0 +1,141 @@
+#include <cmath>
+
+#include "platform/engine/Template.h"
+#include "tests/ui/UiTestKit.h"
+
+namespace {
+
+using namespace uitest;
+
+TEST(CanvasScaler, ScaleMatchesWidthHeightOrABlendAtTwoScreenSizes) {
+    ui::CanvasScaler s;
+    struct Case { float w, h, match, scale; } cases[] = {
+        {540, 1170, 0.0f, 540.0f / 1248},
+        {540, 1170, 1.0f, 1170.0f / 2688},
+        {2688, 1248, 0.0f, 2688.0f / 1248},
+        {2688, 1248, 1.0f, 1248.0f / 2688},
+        // Halfway blends the logarithms: the geometric mean of the two ratios.
+        {2688, 1248, 0.5f, 1.0f},
+        {540, 1170, 0.5f, std::sqrt((540.0f / 1248) * (1170.0f / 2688))},
+    };
+    for (auto& c : cases) {
+        s.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(s.ComputeScale(c.w, c.h), c.scale, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
+    }
+}
+
+TEST_F(UiFixture, CanvasCoversTheScreenInCanvasUnitsAndElementsKeepTheirAnchors) {
+    // A bar anchored to the top edge, 100 units below it, and a corner badge.
+    auto* bar = new GameObject("Bar", &canvasObject->transform());
+    auto* br = bar->AddComponent<ui::RectTransform>();
+    br->anchorMin = {0, 1};
+    br->anchorMax = {1, 1};
+    br->pivot = {0.5f, 1};
+    br->sizeDelta = {0, 200};
+    br->SetAnchoredPosition({0, -100});
+    bar->AddComponent<ui::Image>();
+    struct Case { int w, h; float match; } cases[] = {{540, 1170, 0}, {1080, 1920, 1}};
+    for (auto& c : cases) {
+        engine::Screen::SetSize(c.w, c.h);
+        scaler->matchWidthOrHeight = c.match;
+        rt.Tick();
+        float s = canvas->scaleFactor();
+        EXPECT_NEAR(s, scaler->ComputeScale(static_cast<float>(c.w), static_cast<float>(c.h)), 1e-6f);
+        ui::Rect cr = canvasObject->GetComponent<ui::RectTransform>()->rect();
+        EXPECT_NEAR(cr.width * s, c.w, 1e-2f);
+        EXPECT_NEAR(cr.height * s, c.h, 1e-2f);
+        ui::Rect w = br->worldRect();
+        EXPECT_NEAR(w.x, 0, 1e-2f);
+        EXPECT_NEAR(w.width, c.w, 1e-2f);
+        EXPECT_NEAR(w.y + w.height, c.h - 100 * s, 1e-2f);
+        EXPECT_NEAR(w.height, 200 * s, 1e-2f);
+        EXPECT_EQ(events->RaycastTopmost({c.w * 0.5f, c.h - 150 * s}), bar);
+        EXPECT_EQ(events->RaycastTopmost({c.w * 0.5f, c.h - 350 * s}), nullptr);
+    }
+}
+
+TEST_F(UiFixture, MovingTheTransformMovesTheElement) {
+    GameObject* ghost = Element("Ghost", {100, 100}, {50, 50});
+    ghost->transform().SetPosition({700, 900, 0});
+    rt.Tick();
+    EXPECT_EQ(events->RaycastTopmost({700, 900}), ghost);
+    auto* r = ghost->GetComponent<ui::RectTransform>();
+    EXPECT_NEAR(r->anchoredPosition().x, 700, 1e-3f);
+    EXPECT_NEAR(r->anchoredPosition().y, 900, 1e-3f);
+}
+
+TEST_F(UiFixture, ScaledElementsAreHitOverTheirScaledArea) {
+    GameObject* b = Element("Button", {400, 400}, {100, 100});
+    EXPECT_EQ(events->RaycastTopmost({460, 400}), nullptr);
+    b->transform().SetLocalScale({1.5f, 1.5f, 1});
+    EXPECT_EQ(events->RaycastTopmost({460, 400}), b);
+}
+
+TEST_F(UiFixture, VerticalAndGridGroupsPlaceChildrenFromTheTopLeft) {
+    GameObject* list = Element("List", {300, 1000}, {400, 1000});
+    auto* v = list->AddComponent<ui::VerticalLayoutGroup>();
+    v->padding = {10, 10, 20, 0};
+    v->spacing = 5;
+    std::vector<ui::RectTransform*> kids;
+    for (int i = 0; i < 3; ++i) kids.push_back(Element("Item", {0, 0}, {100, 50}, &list->transform())->GetComponent<ui::RectTransform>());
+    kids[1]->gameObject().SetActive(false);
+    rt.Tick();
+    // List spans x 100..500, y 500..1500.
+    EXPECT_NEAR(kids[0]->worldRect().x, 110, 1e-3f);
+    EXPECT_NEAR(kids[0]->worldRect().max().y, 1480, 1e-3f);
+    EXPECT_NEAR(kids[2]->worldRect().max().y, 1480 - 55, 1e-3f);
+
+    GameObject* grid = Element("Grid", {624, 600}, {1000, 400});
+    auto* gl = grid->AddComponent<ui::GridLayoutGroup>();
+    gl->cellSize = {200, 100};
+    gl->spacing = {10, 10};
+    gl->constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    gl->constraintCount = 3;
+    std::vector<ui::RectTransform*> cells;
+    for (int i = 0; i < 4; ++i) cells.push_back(Element("Cell", {0, 0}, {1, 1}, &grid->transform())->GetComponent<ui::RectTransform>());
+    rt.Tick();
+    // Grid spans x 124..1124, y 400..800; the fourth cell starts the second row.
+    EXPECT_NEAR(cells[2]->worldRect().x, 124 + 420, 1e-3f);
+    EXPECT_NEAR(cells[3]->worldRect().x, 124, 1e-3f);
+    EXPECT_NEAR(cells[3]->worldRect().max().y, 800 - 110, 1e-3f);
+    EXPECT_NEAR(cells[3]->worldRect().width, 200, 1e-3f);
+}
+
+TEST(UiTemplates, WidgetsLoadFromATemplateWithTheirFields) {
+    ui::RegisterComponents();
+    engine::Runtime rt;
+    engine::LogCapture logs;
+    engine::Json j = engine::Json::parse(R"({
+      "name": "Menu",
+      "components": [ { "type": "Canvas", "sortingOrder": 2 }, { "type": "CanvasScaler", "matchWidthOrHeight": 1 } ],
+      "children": [
+        { "id": "bar", "name": "Bar",
+          "components": [ { "type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "sizeDelta": [0, 80] },
+                          { "type": "Image", "imageType": 3, "color": "#ff0000", "fillAmount": 0.4 } ] },
+        { "name": "Volume",
+          "components": [ { "type": "RectTransform" }, { "type": "Slider", "minValue": 0, "maxValue": 10, "value": 7,
+                            "fillRect": { "ref": "bar" } } ] }
+      ] })");
+    auto t = engine::Template::Parse("Menu.json", j);
+    GameObject* menu = t->Instantiate();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetComponent<ui::Canvas>()->sortingOrder, 2);
+    auto* img = menu->transform().Find("Bar")->gameObject().GetComponent<ui::Image>();
+    ASSERT_NE(img, nullptr);
+    EXPECT_FLOAT_EQ(img->fillAmount(), 0.4f);
+    EXPECT_EQ(img->color, engine::Color(1, 0, 0, 1));
+    auto* slider = menu->transform().Find("Volume")->gameObject().GetComponent<ui::Slider>();
+    EXPECT_FLOAT_EQ(slider->value(), 7);
+    EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 0.7f);
+}
+
+TEST(UiTemplates, AMissingSpriteIsAPlaceholderWithOneErrorLine) {
+    engine::LogCapture logs;
+    ui::SpriteRef s = ui::LoadSprite("/nonexistent/flag.png", "flag");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->placeholder);
+    EXPECT_EQ(s->width, 8);
+    EXPECT_EQ(logs.Count("/nonexistent/flag.png", engine::LogLevel::Error), 1);
+}
+
+}  // namespace
