@@ -88,13 +88,13 @@ fs::path Resources::Locate(const std::string& path, const std::vector<std::strin
     return {};
 }
 
-TemplateRef Resources::LoadTemplate(const std::string& path) {
+TemplateRef Resources::LoadTemplate(const std::string& path, bool reportMissing) {
     ResourceState& s = S();
     auto key = std::make_pair(std::type_index(typeid(Template)), path);
     if (auto it = s.cache.find(key); it != s.cache.end()) return std::static_pointer_cast<const Template>(it->second);
     fs::path file = Locate(path, {".json"});
     if (file.empty()) {
-        Log::Error("[resources] no template \"" + path + "\" under " + Root().string());
+        if (reportMissing) Log::Error("[resources] no template \"" + path + "\" under " + Root().string());
         return nullptr;
     }
     if (s.loadingTemplates.count(path)) {

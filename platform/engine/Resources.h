@@ -38,7 +38,8 @@ const std::filesystem::path& Root();
 // Full path of an existing file for a resource path and any of the extensions; empty if none.
 std::filesystem::path Locate(const std::string& path, const std::vector<std::string>& extensions);
 
-TemplateRef LoadTemplate(const std::string& path);
+// reportMissing false: a missing file is left for the caller to report (with its own context).
+TemplateRef LoadTemplate(const std::string& path, bool reportMissing = true);
 TextAssetRef LoadText(const std::string& path);
 JsonAssetRef LoadJson(const std::string& path);
 // Every template in a folder, keyed by name (file name without extension).

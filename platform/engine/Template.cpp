@@ -90,7 +90,7 @@ Applier<TemplateRef> FieldCodec<TemplateRef>::Decode(const Json& j, LoadContext&
     if (j.is_string()) path = j.get<std::string>();
     else if (j.is_object() && j.contains("resource") && j["resource"].is_string()) path = j["resource"].get<std::string>();
     else { ctx.Error(ctx.path, "a template path"); return {}; }
-    TemplateRef t = Resources::LoadTemplate(path);
+    TemplateRef t = Resources::LoadTemplate(path, false);
     if (!t) { ctx.Error(ctx.path, "an existing template at \"" + path + "\""); return {}; }
     return [t](TemplateRef& f, const InstanceContext&) { f = t; };
 }
@@ -132,7 +132,7 @@ public:
         if (!j.is_object()) { ++index; return; }
         if (j.contains("id") && j["id"].is_string()) ctx_.ids[j["id"].get<std::string>()] = index;
         if (j.contains("template")) {
-            TemplateRef nested = j["template"].is_string() ? Resources::LoadTemplate(j["template"].get<std::string>()) : nullptr;
+            TemplateRef nested = j["template"].is_string() ? Resources::LoadTemplate(j["template"].get<std::string>(), false) : nullptr;
             nestedCache_[&j] = nested;
             index += nested ? nested->objectCount() : 1;
             return;

@@ -186,7 +186,7 @@ TEST_F(TemplateTest, EveryKindOfContentErrorIsOneLineAndTheRestLoads) {
         int errors = 0;
         bool found = false;
         for (auto& l : log.lines()) {
-            if (l.level != LogLevel::Error || l.message.find("[template]") == std::string::npos) continue;
+            if (l.level != LogLevel::Error) continue;
             ++errors;
             found |= l.message.find(c.expect) != std::string::npos && l.message.find(name + ".json") != std::string::npos;
         }
