@@ -1,0 +1,2 @@
+target_sources(douse_services PRIVATE ${CMAKE_CURRENT_LIST_DIR}/VibrationManager.cpp)
+target_link_libraries(douse_services PUBLIC douse_sdk_haptics)
