@@ -1,0 +1,39 @@
+// AudioClip: decoded 16-bit PCM (mono or stereo) loaded by path from WAV or OGG
+// files.  Template fields of type AudioClipRef load clips by resource path once the
+// loader is registered.  An unreadable or malformed file is one error line naming
+// it and no clip.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audio {
+
+class AudioClip {
+public:
+    std::string name;
+    int channels = 1;
+    int frequency = 44100;
+    std::vector<int16_t> samples;  // interleaved
+
+    int frameCount() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+    float length() const { return frequency > 0 ? static_cast<float>(frameCount()) / frequency : 0.0f; }
+
+    // Backend buffer, made on first play while a device is open.
+    mutable unsigned buffer = 0;
+    mutable int bufferGeneration = -1;
+    ~AudioClip();
+};
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+// Decodes a WAV (PCM 8/16/24/32-bit or float) or OGG Vorbis file, by its extension;
+// null after one error line naming the file.
+AudioClipRef LoadClipFile(const std::string& file, const std::string& name);
+// Builds a clip from samples (tests, generated sounds).
+AudioClipRef MakeClip(std::string name, std::vector<int16_t> samples, int channels, int frequency);
+// Registers the Resources loader for AudioClip (.wav, .ogg).
+void RegisterClipLoader();
+
+}  // namespace audio

@@ -1,0 +1,64 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "platform/engine/Log.h"
+
+namespace audio {
+
+namespace {
+ALCdevice* g_device = nullptr;
+ALCcontext* g_context = nullptr;
+int g_refs = 0;
+int g_generation = 0;
+bool g_warned = false;
+}  // namespace
+
+bool AudioDevice::Acquire() {
+    if (g_refs++ > 0) return g_context != nullptr;
+    g_device = alcOpenDevice(nullptr);
+    if (g_device) {
+        g_context = alcCreateContext(g_device, nullptr);
+        if (!g_context || !alcMakeContextCurrent(g_context)) {
+            if (g_context) alcDestroyContext(g_context);
+            g_context = nullptr;
+            alcCloseDevice(g_device);
+            g_device = nullptr;
+        }
+    }
+    if (!g_context) {
+        if (!g_warned) engine::Log::Warning("[audio] no audio device could be opened; sounds are silent");
+        g_warned = true;
+        return false;
+    }
+    ++g_generation;
+    // Sources compute their own distance attenuation (spatial blend, custom curves).
+    alDistanceModel(AL_NONE);
+    return true;
+}
+
+void AudioDevice::Release() {
+    if (g_refs == 0 || --g_refs > 0) return;
+    if (g_context) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(g_context);
+        g_context = nullptr;
+    }
+    if (g_device) {
+        alcCloseDevice(g_device);
+        g_device = nullptr;
+    }
+}
+
+bool AudioDevice::available() { return g_context != nullptr; }
+int AudioDevice::generation() { return g_generation; }
+
+void AudioDevice::ReleaseBuffer(unsigned buffer, int generation) {
+    if (buffer && g_context && generation == g_generation) {
+        ALuint b = buffer;
+        alDeleteBuffers(1, &b);
+    }
+}
+
+}  // namespace audio

@@ -1,0 +1,2 @@
+/* The Ogg Vorbis decoder, compiled once as C. */
+#include <stb/stb_vorbis.h>

@@ -1,0 +1,169 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/Audio.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "tests/audio/WavKit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("douse_audio_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    audio::AudioSource* Source() {
+        auto* g = new GameObject("Speaker");
+        return g->AddComponent<audio::AudioSource>();
+    }
+    fs::path dir;
+    engine::Runtime rt;
+};
+
+// Frames of 1/60 s until the source stops, or -1 after 600.
+int FramesUntilSilent(engine::Runtime& rt, audio::AudioSource* s) {
+    for (int i = 1; i <= 600; ++i) {
+        rt.Tick();
+        if (!s->isPlaying()) return i;
+    }
+    return -1;
+}
+
+TEST_F(AudioTest, APlayedClipStopsAfterItsLengthScaledByPitch) {
+    struct Case { float pitch; int frames; } cases[] = {{1.0f, 30}, {2.0f, 15}, {0.5f, 60}};
+    for (auto& c : cases) {
+        auto* s = Source();
+        s->clip = audio::MakeClip("half", wavkit::Sine(0.5f, 6000), 1, 6000);
+        s->pitch = c.pitch;
+        s->Play();
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_EQ(FramesUntilSilent(rt, s), c.frames) << "pitch " << c.pitch;
+    }
+}
+
+TEST_F(AudioTest, PauseHoldsTheClockAndUnPauseResumesIt) {
+    auto* s = Source();
+    s->clip = audio::MakeClip("half", wavkit::Sine(0.5f, 6000), 1, 6000);
+    s->Play();
+    rt.RunFrames(12);
+    s->Pause();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(s->isPaused());
+    float at = s->time();
+    rt.RunFrames(100);
+    EXPECT_FLOAT_EQ(s->time(), at);
+    s->UnPause();
+    EXPECT_EQ(FramesUntilSilent(rt, s), 18);
+}
+
+TEST_F(AudioTest, LoopingKeepsPlayingAndStopEndsIt) {
+    auto* s = Source();
+    s->clip = audio::MakeClip("short", wavkit::Sine(0.1f, 6000), 1, 6000);
+    s->loop = true;
+    s->Play();
+    rt.RunFrames(100);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_LT(s->time(), 0.1f);
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, OneShotsOverlapWithoutChangingTheClip) {
+    auto* s = Source();
+    auto main = audio::MakeClip("main", wavkit::Sine(0.2f, 6000), 1, 6000);
+    auto shot = audio::MakeClip("shot", wavkit::Sine(0.5f, 6000), 1, 6000);
+    s->clip = main;
+    s->PlayOneShot(shot);
+    rt.RunFrames(10);
+    s->PlayOneShot(shot, 0.5f);  // overlaps the first
+    EXPECT_EQ(s->clip, main);
+    // The second one-shot ends 30 frames after it began.
+    EXPECT_EQ(FramesUntilSilent(rt, s), 30);
+}
+
+TEST_F(AudioTest, DisablingTheObjectStopsItsSounds) {
+    auto* s = Source();
+    s->clip = audio::MakeClip("main", wavkit::Sine(0.5f, 6000), 1, 6000);
+    s->loop = true;
+    s->Play();
+    s->gameObject().SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, GainBlendsFlatSoundWithTheRolloff) {
+    audio::AudioSource s;
+    s.volume = 0.8f;
+    s.minDistance = 1;
+    s.maxDistance = 50;
+    s.customRolloff.keys = {{0, 1}, {0.5f, 0.2f}, {1, 0}};
+    struct Case { audio::RolloffMode mode; float blend, distance, gain; } cases[] = {
+        {audio::RolloffMode::Logarithmic, 1, 0.5f, 0.8f},
+        {audio::RolloffMode::Logarithmic, 1, 4, 0.8f * 0.25f},
+        {audio::RolloffMode::Logarithmic, 0, 40, 0.8f},  // 2D: distance does not matter
+        {audio::RolloffMode::Linear, 1, 25.5f, 0.8f * 0.5f},
+        {audio::RolloffMode::Linear, 1, 80, 0},
+        {audio::RolloffMode::Custom, 1, 12.5f, 0.8f * 0.6f},
+        {audio::RolloffMode::Custom, 1, 50, 0},
+        {audio::RolloffMode::Custom, 0.5f, 50, 0.4f},
+    };
+    for (auto& c : cases) {
+        s.rolloffMode = c.mode;
+        s.spatialBlend = c.blend;
+        EXPECT_NEAR(s.ComputeGain(c.distance), c.gain, 1e-5f) << static_cast<int>(c.mode) << " at " << c.distance;
+    }
+}
+
+TEST_F(AudioTest, WavFilesDecodeAtTheirFormat) {
+    auto samples = wavkit::Sine(0.25f, 8000, 440, 2);
+    wavkit::WriteWav((dir / "a.wav").string(), samples, 2, 8000, 16);
+    wavkit::WriteWav((dir / "b.wav").string(), samples, 2, 8000, 8);
+    auto a = audio::LoadClipFile((dir / "a.wav").string(), "a");
+    auto b = audio::LoadClipFile((dir / "b.wav").string(), "b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->channels, 2);
+    EXPECT_EQ(a->frequency, 8000);
+    EXPECT_EQ(a->samples, samples);
+    EXPECT_FLOAT_EQ(b->length(), 0.25f);
+    EXPECT_NEAR(b->samples[10], samples[10], 256);
+}
+
+TEST_F(AudioTest, UnreadableOrMalformedFilesAreOneErrorLineAndNoClip) {
+    std::ofstream(dir / "junk.wav") << "definitely not a wave file";
+    std::ofstream(dir / "junk.ogg") << "OggS but not really";
+    std::string cut = (dir / "cut.wav").string();
+    wavkit::WriteWav(cut, wavkit::Sine(0.1f), 1, 44100);
+    fs::resize_file(cut, 30);  // inside the format chunk
+    for (std::string f : {(dir / "missing.wav").string(), (dir / "junk.wav").string(), (dir / "junk.ogg").string(), cut}) {
+        engine::LogCapture logs;
+        EXPECT_EQ(audio::LoadClipFile(f, "x"), nullptr) << f;
+        EXPECT_EQ(logs.Count(f, engine::LogLevel::Error), 1) << f;
+    }
+}
+
+TEST_F(AudioTest, TemplatesReferenceClipsByPath) {
+    fs::create_directories(dir / "Sounds");
+    wavkit::WriteWav((dir / "Sounds" / "Click.wav").string(), wavkit::Sine(0.1f), 1, 44100);
+    engine::Resources::SetRoot(dir);
+    engine::Resources::ClearCache();
+    audio::RegisterComponents();
+    auto t = engine::Template::Parse("Speaker.json", engine::Json::parse(R"({ "name": "Speaker",
+        "components": [ { "type": "AudioSource", "clip": "Sounds/Click", "volume": 0.5, "spatialBlend": 1,
+                          "rolloffMode": 2, "customRolloff": [[0, 1], [1, 0]] } ] })"));
+    GameObject* g = t->Instantiate();
+    auto* s = g->GetComponent<audio::AudioSource>();
+    ASSERT_TRUE(s && s->clip);
+    EXPECT_EQ(s->clip->name, "Click");
+    EXPECT_EQ(s->customRolloff.keys.size(), 2u);
+    EXPECT_EQ(engine::Resources::Load<audio::AudioClip>("Sounds/Click"), s->clip);
+    engine::Resources::ClearCache();
+}
+
+}  // namespace
