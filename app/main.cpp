@@ -1,11 +1,15 @@
 // douse: start-up order, command line and the frame-loop driver.
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
@@ -13,6 +17,7 @@
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
+int RunGame(const douse::AppOptions& opt);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,10 +40,28 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // Data folder first: the log file, the preferences and the device id live there.
+    std::optional<std::filesystem::path> cliData;
+    if (!opt.dataDir.empty()) cliData = std::filesystem::path(opt.dataDir);
+    engine::DataFolder::Set(engine::DataFolder::Resolve(cliData));
+    engine::Log::OpenFile((engine::DataFolder::Get() / "douse.log").string());
+    engine::Prefs::OpenInDataFolder();
+
     if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
     uint64_t seed = opt.seed.value_or(1);
     engine::Random::InitState(seed);
 
+    int code = RunGame(opt);
+    engine::Prefs::Close();
+    engine::Log::CloseFile();
+    return code;
+}
+
+namespace {
+
+// Everything that lives in the runtime; the runtime goes (and its objects with it)
+// before the preferences close.
+int RunGame(const douse::AppOptions& opt) {
     engine::RuntimeOptions ro;
     ro.frameDelta = opt.mode == douse::DisplayMode::Windowed ? 0.0 : 1.0 / 60.0;
     engine::Runtime runtime(ro);
@@ -53,3 +76,5 @@ int main(int argc, char** argv) {
     runtime.NotifyApplicationQuit();
     return 0;
 }
+
+}  // namespace
