@@ -1,0 +1,20 @@
+// Start-up of the game: binds every component, builds the services template once (kept
+// across scene loads), then loads the game scene.  The runtime, resources, preferences
+// and data folder are set up by the caller.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace douse {
+
+inline constexpr const char* kGameScene = "Scenes/Game";
+
+// False (after an error line) when the services or the game scene cannot start; the
+// runtime is left running with whatever did load.
+bool StartGame(engine::Runtime& runtime, const std::string& scene = kGameScene);
+
+}  // namespace douse

@@ -1,0 +1,37 @@
+#include "game/flow/Flow.h"
+#include "platform/engine/Template.h"
+
+namespace douse {
+
+void RegisterFlowComponents() {
+    auto& r = engine::ComponentRegistry::Get();
+    r.Register<Game>("Game")
+        .Field("menuHome", &Game::menuHome)
+        .Field("menuGame", &Game::menuGame)
+        .Field("menuLose", &Game::menuLose)
+        .Field("menuWin", &Game::menuWin)
+        .Field("menuCustomize", &Game::menuCustomize)
+        .Field("_order1", &Game::_order1)
+        .Field("_order2", &Game::_order2);
+    r.Register<ResourcesManager>("ResourcesManager")
+        .Field("forceMap", &ResourcesManager::forceMap)
+        .Field("bossMaps", &ResourcesManager::bossMaps)
+        .Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom)
+        .Field("numberMaps", &ResourcesManager::numberMaps)
+        .Field("numberMapsAB", &ResourcesManager::numberMapsAB)
+        .Field("_maps", &ResourcesManager::_maps)
+        .Field("_mapsAB", &ResourcesManager::_mapsAB);
+    r.Register<Map>("Map").Field("stepsParent", &Map::stepsParent).Field("isBoss", &Map::isBoss);
+    r.Register<Step>("Step")
+        .Field("jumpPower", &Step::jumpPower)
+        .Field("jumpDuration", &Step::jumpDuration)
+        .Field("jumpNb", &Step::jumpNb);
+    r.Register<DataManager>("DataManager");
+    r.Register<Cam>("Cam").Field("qvCamera", &Cam::qvCamera);
+    r.Register<Player>("Player");
+    r.Register<Character>("Character");
+    r.Register<Shortcut>("Shortcut");
+    r.Register<AMenu>("AMenu");
+}
+
+}  // namespace douse

@@ -1,0 +1,54 @@
+// ResourcesManager: chooses the map template of the next level: the ordinary maps in
+// order, a boss map every BOSS_CYCLE levels, a random ordinary map past the end of the
+// list, and a cache that replays the same map until the level is won.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/flow/QVBehaviour.h"
+#include "platform/engine/Template.h"
+
+namespace douse {
+
+class ResourcesManager : public QVBehaviour {
+public:
+    static inline const std::string PATH_MAP = "Maps/";
+    static inline const std::string PATH_MAP_AB = "MapsReordered/";
+    static inline int BOSS_CYCLE = 6;
+
+    engine::TemplateRef forceMap;
+    std::vector<engine::TemplateRef> bossMaps;
+    int ignoreFirstMapRandom = 0;
+    int numberMaps = 0;
+    int numberMapsAB = 0;
+    bool _useBossMap = false;
+    // The cached choice; emptied by Game on a win.
+    engine::TemplateRef mapLast;
+    std::vector<engine::TemplateRef> _maps;
+    std::vector<engine::TemplateRef> _mapsAB;
+
+    // The map template of the level about to be built; logs "Level : n | Boss : b" when
+    // it chooses anew.  Null when the content is broken.
+    engine::TemplateRef GetMap();
+    // The stored level has reached the length of the ordinary list.
+    bool ReachMapCount() const { return GetReachMapCount(); }
+    bool GetReachMapCount() const;
+
+    // Checks the content rules once (maps, boss maps, the random range, a step on every
+    // map); each broken rule is one error line naming the file.  Cached afterwards.
+    bool contentValid();
+
+protected:
+    void Start() override;
+
+private:
+    engine::TemplateRef _GetMap(int num) const;
+    bool CheckContent();
+    std::string SceneFile() const;
+
+    std::optional<bool> contentValid_;
+};
+
+}  // namespace douse

@@ -1,0 +1,51 @@
+// Step: one stop of a level.  Collects the enemies placed under it, makes the player's
+// character jump to it, wakes its enemies when the jump lands, and ends itself once its
+// enemy list is empty while it is the current step.  A step already empty when the
+// character lands on it ends at once (boss maps excepted: the boss ends those).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "game/flow/QVBehaviour.h"
+
+namespace douse {
+
+class Enemy;
+class Map;
+
+class Step : public QVBehaviour {
+public:
+    // Living enemies that must be put out to end the step; shared with the enemies.
+    std::vector<Enemy*> enemies;
+    float jumpPower = 4;
+    float jumpDuration = 2;
+    int jumpNb = 1;
+
+    // Jumps the character to the current step, then wakes this step's enemies.
+    void Activation();
+    // Ends the step when its list is empty and it is the current step.
+    void CheckEndStep();
+
+    // How a step finds, tags and wakes its enemies: filled in by the enemies module,
+    // which sits above this one.
+    struct EnemyHooks {
+        // Every Enemy among the step's active descendants (its own object first).
+        std::function<std::vector<Enemy*>(Step&)> collect;
+        std::function<void(Enemy&, Step*)> setStep;
+        std::function<void(Enemy&)> activate;
+    };
+    static EnemyHooks& enemyHooks();
+
+    bool jumping() const { return jumpRoutine_ != 0; }
+
+protected:
+    void Start() override;
+
+private:
+    void EndStep();
+    void Landed();
+    engine::RoutineId jumpRoutine_ = 0;
+};
+
+}  // namespace douse

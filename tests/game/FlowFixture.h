@@ -1,0 +1,145 @@
+// Shared set-up of the flow tests: a headless runtime with a fixed seed, preferences in
+// memory, and scenes and maps built from JSON text under their registered names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/flow/Flow.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
+#include "services/Gearvane.h"
+
+namespace douse {
+
+// Completes the enemy the steps only know by name: enough to be listed, woken and killed.
+class Enemy : public QVBehaviour {
+public:
+    Step* hisStep = nullptr;
+    int activations = 0;
+    void Die() {
+        if (!hisStep) return;
+        std::erase(hisStep->enemies, this);
+        hisStep->CheckEndStep();
+    }
+};
+
+namespace test {
+
+using engine::Json;
+
+inline Json Parse(const std::string& text) { return Json::parse(text); }
+
+// An ordinary or boss map with `steps` steps 10 units apart; `enemiesPerStep` enemies each.
+inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss = false, int enemiesPerStep = 0) {
+    Json children = Json::array();
+    for (int i = 0; i < steps; ++i) {
+        Json step{{"name", "Step" + std::to_string(i)},
+                  {"position", {0, 0, 10 * i}},
+                  {"components", Json::array({Json{{"type", "Step"}}})}};
+        Json enemies = Json::array();
+        for (int e = 0; e < enemiesPerStep; ++e)
+            enemies.push_back(Json{{"name", "Enemy" + std::to_string(e)}, {"components", Json::array({Json{{"type", "Enemy"}}})}});
+        if (!enemies.empty()) step["children"] = enemies;
+        children.push_back(step);
+    }
+    Json map{{"name", name},
+             {"components", Json::array({Json{{"type", "Map"}, {"stepsParent", {{"ref", "steps"}}}, {"isBoss", boss}}})},
+             {"children", Json::array({Json{{"id", "steps"}, {"name", "Steps"}, {"children", children}}})}};
+    return engine::Template::Parse("Maps/" + name, map);
+}
+
+struct SceneSpec {
+    int maps = 8;
+    int bossMaps = 2;
+    int ignoreFirstMapRandom = 2;
+    int steps = 2;
+    int enemiesPerStep = 0;
+};
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Random::InitState(1234);
+        engine::Prefs::DeleteAll();
+        gearvane::RegisterComponents();
+        RegisterFlowComponents();
+        engine::ComponentRegistry::Get().Register<Enemy>("Enemy");
+        auto& hooks = Step::enemyHooks();
+        hooks.collect = [](Step& s) { return s.GetComponentsInChildren<Enemy>(); };
+        hooks.setStep = [](Enemy& e, Step* s) { e.hisStep = s; };
+        hooks.activate = [](Enemy& e) { ++e.activations; };
+    }
+    void TearDown() override { Step::enemyHooks() = {}; }
+
+    // Builds the maps and the scene in code and loads it; the first frame is not run.
+    void LoadScene(const SceneSpec& spec = {}) {
+        maps.clear();
+        bosses.clear();
+        for (int i = 0; i < spec.maps; ++i) maps.push_back(MakeMap("Map" + std::to_string(i + 1), spec.steps, false, spec.enemiesPerStep));
+        for (int i = 0; i < spec.bossMaps; ++i) bosses.push_back(MakeMap("Boss" + std::to_string(i + 1), spec.steps, true, spec.enemiesPerStep));
+        scene = BuildScene(spec.ignoreFirstMapRandom);
+        engine::LoadScene(scene);
+        // Map lists are set in code: the templates above exist only in memory.
+        selection()->_maps = maps;
+        selection()->bossMaps = bosses;
+    }
+
+    engine::TemplateRef BuildScene(int ignoreFirst) {
+        const char* menus[] = {"menuHome", "menuGame", "menuLose", "menuWin", "menuCustomize"};
+        Json game{{"type", "Game"}};
+        Json canvas = Json::array();
+        for (const char* m : menus) {
+            game[m] = {{"ref", m}};
+            canvas.push_back(Json{{"id", m}, {"name", m}, {"active", false}, {"components", Json::array({Json{{"type", "AMenu"}}})}});
+        }
+        Json objects = Json::array({
+            Json{{"name", "Player"}, {"components", Json::array({Json{{"type", "Player"}}})},
+                 {"children", Json::array({Json{{"name", "Body"}, {"position", {5, 0, -5}}, {"components", Json::array({Json{{"type", "Character"}}})}}})}},
+            Json{{"name", "Camera"}, {"id", "camera"}},
+            Json{{"name", "Cam"}, {"components", Json::array({Json{{"type", "Cam"}, {"qvCamera", {{"ref", "camera"}}}}})}},
+            Json{{"name", "DataManager"}, {"components", Json::array({Json{{"type", "DataManager"}}})}},
+            Json{{"name", "ResourcesManager"},
+                 {"components", Json::array({Json{{"type", "ResourcesManager"}, {"ignoreFirstMapRandom", ignoreFirst}}})}},
+            Json{{"name", "Game"}, {"components", Json::array({game})}},
+            Json{{"name", "Canvas"}, {"children", canvas}},
+        });
+        return engine::Template::Parse("Scenes/Test", Json{{"scene", "Test"}, {"objects", objects}});
+    }
+
+    Game* game() const { return QVBehaviour::GAME.get(); }
+    ResourcesManager* selection() const { return QVBehaviour::RESOURCESMANAGER.get(); }
+    DataManager* data() const { return QVBehaviour::DATAMANAGER.get(); }
+    Map* map() const { return game() ? game()->map.get() : nullptr; }
+    int MapIndex(const engine::TemplateRef& t) const {
+        for (size_t i = 0; i < maps.size(); ++i)
+            if (maps[i] == t) return static_cast<int>(i);
+        return -1;
+    }
+    int BossIndex(const engine::TemplateRef& t) const {
+        for (size_t i = 0; i < bosses.size(); ++i)
+            if (bosses[i] == t) return static_cast<int>(i);
+        return -1;
+    }
+    // Runs frames until pred holds; false after `limit` frames.
+    bool RunUntil(const std::function<bool()>& pred, int limit = 5000) {
+        for (int i = 0; i < limit; ++i) {
+            if (pred()) return true;
+            rt.Tick();
+        }
+        return pred();
+    }
+
+    engine::Runtime rt;
+    engine::LogCapture log;
+    std::vector<engine::TemplateRef> maps, bosses;
+    engine::TemplateRef scene;
+};
+
+}  // namespace test
+}  // namespace douse

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/engine/Screen.h"
+#include "tests/game/FlowFixture.h"
+
+namespace douse::test {
+namespace {
+
+using States = Game::States;
+
+TEST_F(FlowTest, RegistryFillsFromTheSceneAndRefillsAfterItsGameIsDestroyed) {
+    LoadScene();
+    ASSERT_NE(game(), nullptr);
+    EXPECT_NE(data(), nullptr);
+    EXPECT_NE(selection(), nullptr);
+    EXPECT_NE(QVBehaviour::PLAYER.get(), nullptr);
+    EXPECT_NE(QVBehaviour::CAM.get(), nullptr);
+    EXPECT_NE(QVBehaviour::CAM->qvCamera.get(), nullptr);
+
+    // A component created after the registry is complete changes nothing but QVMANAGER.
+    Game* first = game();
+    auto* extra = new engine::GameObject("LateGame");
+    extra->AddComponent<Game>();
+    EXPECT_EQ(game(), first);
+
+    // With the Game destroyed, the next creation of any game component finds the live one.
+    engine::DestroyImmediate(&first->gameObject());
+    EXPECT_EQ(game(), nullptr);
+    auto* marker = new engine::GameObject("Marker");
+    marker->AddComponent<Shortcut>();
+    EXPECT_EQ(game(), extra->GetComponent<Game>());
+}
+
+TEST_F(FlowTest, FirstFrameEntersHomeAndBuildsLevelOne) {
+    LoadScene();
+    rt.Tick();
+    ASSERT_EQ(game()->state(), States::Home);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->gameObject().templateName(), "Map1");
+    EXPECT_TRUE(map()->transform().IsChildOf(game()->transform()));
+    EXPECT_EQ(log.Count("Level : 1 | Boss : 0"), 1);
+    EXPECT_TRUE(game()->menuHome->gameObject().activeSelf());
+    EXPECT_FALSE(game()->menuGame->gameObject().activeSelf());
+    // The character stands on the first step.
+    Character* body = QVBehaviour::PLAYER->character();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->transform().position(), map()->steps[0]->transform().position());
+    EXPECT_EQ(map()->actualStep, -1);
+    EXPECT_EQ(map()->steps.size(), 2u);
+}
+
+TEST_F(FlowTest, SettingTheCurrentStateDoesNothing) {
+    LoadScene();
+    rt.Tick();
+    int events = 0;
+    game()->onStateChange.AddListener([&](States) { ++events; });
+    Map* before = map();
+    game()->SetState(States::Home);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(map(), before);
+    EXPECT_EQ(log.Count("Level : "), 1);
+}
+
+TEST_F(FlowTest, WinAndLoseOnlyEndALevelBeingPlayed) {
+    LoadScene();
+    rt.Tick();
+    game()->Win();
+    game()->Lose();
+    EXPECT_EQ(game()->state(), States::Home);
+
+    game()->SetState(States::Playing);
+    game()->Lose();
+    EXPECT_EQ(game()->state(), States::Lose);
+    game()->Win();
+    EXPECT_EQ(game()->state(), States::Lose);
+    EXPECT_EQ(data()->GetLevel(), 1);
+
+    game()->SetState(States::Home);
+    game()->SetState(States::Playing);
+    game()->Win();
+    game()->Win();
+    EXPECT_EQ(game()->state(), States::Win);
+    EXPECT_EQ(data()->GetLevel(), 2);
+    EXPECT_TRUE(game()->menuWin->gameObject().activeSelf());
+    EXPECT_FALSE(game()->menuGame->gameObject().activeSelf());
+}
+
+TEST_F(FlowTest, ListenersRunInOrderBeforeTheTransitionsOwnWork) {
+    LoadScene();
+    rt.Tick();
+    std::vector<std::string> seen;
+    Map* homeMap = map();
+    game()->onStateChange.AddListener([&](States s) {
+        seen.push_back(std::string("A:") + ToString(s) + ":" + ToString(game()->state()));
+        if (s == States::Home) { EXPECT_EQ(map(), homeMap); }  // the rebuild comes after
+        if (s == States::Win) { EXPECT_EQ(data()->GetLevel(), 1); }  // the level just won
+        if (s == States::Playing) { EXPECT_FALSE(game()->menuGame->gameObject().activeSelf()); }
+    });
+    game()->onStateChange.AddListener([&](States s) { seen.push_back(std::string("B:") + ToString(s)); });
+    // A listener owned by a destroyed object is skipped.
+    auto* dead = new engine::GameObject("Dead");
+    auto* owner = dead->AddComponent<Shortcut>();
+    game()->onStateChange.AddListener([&](States) { seen.push_back("dead"); }, owner);
+    engine::DestroyImmediate(dead);
+
+    game()->SetState(States::Playing);
+    game()->Win();
+    game()->SetState(States::Home);
+    EXPECT_EQ(seen, (std::vector<std::string>{"A:Playing:Playing", "B:Playing", "A:Win:Win", "B:Win", "A:Home:Home", "B:Home"}));
+    EXPECT_NE(map(), homeMap);
+}
+
+TEST_F(FlowTest, WinningABossMapRaisesTheBossCounterThenTheLevel) {
+    struct Case {
+        int level;
+        bool boss;
+        int bossAfter, levelAfter;
+    };
+    for (Case c : {Case{1, false, 0, 2}, Case{6, true, 1, 7}}) {
+        SCOPED_TRACE(c.level);
+        engine::Prefs::DeleteAll();
+        LoadScene();
+        data()->SetBossLevel(0);
+        ADataManager::SetInt(DataManager::LEVEL, c.level);
+        rt.Tick();
+        ASSERT_EQ(map()->isBoss, c.boss);
+        int bossSeenByListener = -1;
+        game()->onStateChange.AddListener([&](States s) {
+            if (s == States::Win) bossSeenByListener = data()->BossLevel();
+        });
+        game()->SetState(States::Playing);
+        game()->Win();
+        EXPECT_EQ(bossSeenByListener, 0);
+        EXPECT_EQ(data()->BossLevel(), c.bossAfter);
+        EXPECT_EQ(data()->GetLevel(), c.levelAfter);
+    }
+}
+
+TEST_F(FlowTest, MapChoiceFollowsTheLevelTheBossCycleAndTheBossCounter) {
+    SceneSpec spec;
+    spec.maps = 12;
+    spec.bossMaps = 2;
+    LoadScene(spec);
+    struct Case {
+        int level, boss;
+        int map;        // index in _maps, or -1
+        int bossMap;    // index in bossMaps, or -1
+    };
+    const Case cases[] = {
+        {1, 0, 0, -1}, {2, 0, 1, -1}, {5, 0, 4, -1}, {6, 0, -1, 0}, {7, 1, 6, -1},
+        {12, 1, -1, 1}, {12, 2, -1, 0}, {11, 0, 10, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " boss " + std::to_string(c.boss));
+        ADataManager::SetInt(DataManager::LEVEL, c.level);
+        data()->SetBossLevel(c.boss);
+        selection()->mapLast = nullptr;
+        selection()->_useBossMap = false;
+        log.Clear();
+        engine::TemplateRef t = selection()->GetMap();
+        EXPECT_EQ(MapIndex(t), c.map);
+        EXPECT_EQ(BossIndex(t), c.bossMap);
+        EXPECT_EQ(selection()->_useBossMap, c.bossMap >= 0);
+        EXPECT_EQ(log.Count("Level : " + std::to_string(c.level) + " | Boss : " + std::to_string(c.boss)), 1);
+        // The cache answers again without a second line.
+        EXPECT_EQ(selection()->GetMap(), t);
+        EXPECT_EQ(log.Count("Level : "), 1);
+    }
+}
+
+TEST_F(FlowTest, PastTheLastMapTheChoiceIsRandomFromIgnoreFirstMapRandomAndNeverABoss) {
+    SceneSpec spec;
+    spec.maps = 5;
+    spec.ignoreFirstMapRandom = 2;
+    LoadScene(spec);
+    std::set<int> seen;
+    for (int level : {6, 12, 7, 18, 30}) {  // 6, 12, 18, 30: multiples of the boss cycle
+        for (int draw = 0; draw < 20; ++draw) {
+            ADataManager::SetInt(DataManager::LEVEL, level);
+            selection()->mapLast = nullptr;
+            int index = MapIndex(selection()->GetMap());
+            ASSERT_GE(index, 2);
+            ASSERT_LT(index, 5);
+            seen.insert(index);
+        }
+    }
+    EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
+    EXPECT_FALSE(selection()->_useBossMap);
+    // ReachMapCount is already true one level before the random range.
+    ADataManager::SetInt(DataManager::LEVEL, 5);
+    EXPECT_TRUE(selection()->ReachMapCount());
+    ADataManager::SetInt(DataManager::LEVEL, 4);
+    EXPECT_FALSE(selection()->ReachMapCount());
+}
+
+TEST_F(FlowTest, ALostOrAbandonedLevelIsRebuiltFromTheSameTemplate) {
+    SceneSpec spec;
+    spec.maps = 3;
+    spec.ignoreFirstMapRandom = 0;
+    LoadScene(spec);
+    ADataManager::SetInt(DataManager::LEVEL, 9);  // random range
+    rt.Tick();
+    std::string first = map()->gameObject().templateName();
+    for (int round = 0; round < 4; ++round) {
+        game()->SetState(States::Playing);
+        if (round % 2 == 0) game()->Lose();
+        game()->SetState(States::Home);
+        rt.Tick();
+        EXPECT_EQ(map()->gameObject().templateName(), first);
+    }
+    EXPECT_EQ(log.Count("Level : "), 1);
+    // After a win the cache is empty and the next level is chosen anew.
+    game()->SetState(States::Playing);
+    game()->Win();
+    EXPECT_EQ(selection()->mapLast, nullptr);
+    game()->SetState(States::Home);
+    EXPECT_EQ(log.Count("Level : 10 | Boss : 0"), 1);
+}
+
+TEST_F(FlowTest, AnEmptySteppedMapIsCrossedStepByStepAndWon) {
+    LoadScene();  // two steps, no enemies
+    rt.Tick();
+    Character* body = QVBehaviour::PLAYER->character();
+    game()->SetState(States::Playing);
+    EXPECT_EQ(map()->actualStep, 0);
+    // The hop on step 0 lasts jumpDuration (2 s = 120 frames); the next step starts 1 s later.
+    rt.RunFrames(119);
+    EXPECT_EQ(map()->actualStep, 0);
+    rt.RunFrames(2);
+    EXPECT_EQ(map()->actualStep, 1);
+    rt.RunFrames(58);
+    EXPECT_FALSE(map()->steps[1]->jumping());
+    rt.RunFrames(3);
+    EXPECT_TRUE(map()->steps[1]->jumping());
+    // Midway the character is above the straight line between the steps.
+    rt.RunFrames(60);
+    EXPECT_GT(body->transform().position().y, 3.0f);
+    ASSERT_TRUE(RunUntil([&] { return game()->state() == States::Win; }, 400));
+    EXPECT_EQ(body->transform().position(), map()->steps[1]->transform().position());
+    EXPECT_EQ(data()->GetLevel(), 2);
+    EXPECT_EQ(map()->actualStep, 2);
+}
+
+TEST_F(FlowTest, AStepEndsOnlyWhenEmptyWhileCurrent) {
+    SceneSpec spec;
+    spec.enemiesPerStep = 2;
+    LoadScene(spec);
+    rt.Tick();
+    rt.Tick();  // the steps' first frame lists their enemies
+    Step* s0 = map()->steps[0];
+    Step* s1 = map()->steps[1];
+    ASSERT_EQ(s0->enemies.size(), 2u);
+    ASSERT_EQ(s0->enemies[0]->hisStep, s0);
+
+    // Step 1's enemies all leave before it is current: it does not end.
+    for (Enemy* e : std::vector<Enemy*>(s1->enemies)) e->Die();
+    game()->SetState(States::Playing);
+    ASSERT_TRUE(RunUntil([&] { return s0->enemies[0]->activations == 1; }, 200));
+    EXPECT_EQ(s0->enemies[1]->activations, 1);
+    EXPECT_EQ(map()->actualStep, 0);
+
+    // One enemy down leaves the step running; the last one ends it.
+    s0->enemies[0]->Die();
+    rt.RunFrames(120);
+    EXPECT_EQ(map()->actualStep, 0);
+    s0->enemies[0]->Die();
+    EXPECT_EQ(map()->actualStep, 1);
+    // Step 1 was emptied early, so it ends when the character lands on it.
+    ASSERT_TRUE(RunUntil([&] { return game()->state() == States::Win; }, 600));
+}
+
+TEST_F(FlowTest, BossMapStepsHoldNoEnemiesAndDoNotEndTheLevel) {
+    SceneSpec spec;
+    spec.enemiesPerStep = 1;
+    LoadScene(spec);
+    ADataManager::SetInt(DataManager::LEVEL, 6);
+    rt.Tick();
+    rt.Tick();
+    ASSERT_TRUE(map()->isBoss);
+    game()->SetState(States::Playing);
+    rt.RunFrames(1200);
+    EXPECT_EQ(game()->state(), States::Playing);
+    EXPECT_EQ(map()->actualStep, 0);
+    EXPECT_TRUE(map()->steps[0]->enemies.empty());
+}
+
+TEST_F(FlowTest, PastTheLastStepOutsidePlayingNothingHappens) {
+    LoadScene();
+    rt.Tick();
+    game()->SetState(States::Playing);
+    game()->Lose();
+    map()->actualStep = static_cast<int>(map()->steps.size());
+    map()->NextStep();
+    EXPECT_EQ(game()->state(), States::Lose);
+}
+
+struct BrokenCase {
+    const char* name;
+    SceneSpec spec;
+    const char* rule;
+};
+
+class FlowContentTest : public FlowTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(FlowContentTest, BrokenContentIsReportedOnceAndNotStarted) {
+    const BrokenCase& c = GetParam();
+    LoadScene(c.spec);
+    log.Clear();
+    rt.RunFrames(3);
+    EXPECT_EQ(game()->state(), States::None);
+    EXPECT_FALSE(game()->started());
+    EXPECT_EQ(map(), nullptr);
+    EXPECT_EQ(log.Count(c.rule, engine::LogLevel::Error), 1) << c.rule;
+    EXPECT_EQ(log.Count("Level : "), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FlowContentTest,
+                         ::testing::Values(BrokenCase{"NoMaps", {0, 1, 0, 2, 0}, "Scenes/Test: ResourcesManager._maps is empty"},
+                                           BrokenCase{"NoBossMaps", {4, 0, 0, 2, 0}, "Scenes/Test: ResourcesManager.bossMaps is empty"},
+                                           BrokenCase{"RandomRange", {4, 1, 4, 2, 0}, "ignoreFirstMapRandom is 4: it must be at least 0 and below the number of maps (4)"},
+                                           BrokenCase{"NoSteps", {4, 1, 0, 0, 0}, "Maps/Map1: a map needs at least one active Step"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowTest, ASecondSingletonRemovesItselfAndKeepsTheInstance) {
+    struct Catalogue : QVSingleton<Catalogue> {};
+    auto* a = new engine::GameObject("A");
+    Catalogue* first = a->AddComponent<Catalogue>();
+    auto* b = new engine::GameObject("B");
+    b->AddComponent<Catalogue>();
+    rt.Tick();
+    EXPECT_EQ(Catalogue::Instance(), first);
+    EXPECT_EQ(b->GetComponent<Catalogue>(), nullptr);
+    EXPECT_TRUE(b->alive());
+
+    struct Bonus : ISingleton<Bonus> {};
+    auto* c = new engine::GameObject("C");
+    Bonus* bonus = c->AddComponent<Bonus>();
+    EXPECT_EQ(Bonus::Instance(), bonus);
+    engine::DestroyImmediate(c);
+    EXPECT_EQ(Bonus::Instance(), nullptr);
+}
+
+TEST_F(FlowTest, InvokeCallbackWaitsInGameOrRealTimeAndEndsWithItsObject) {
+    auto* g = new engine::GameObject("Timer");
+    auto* owner = g->AddComponent<Shortcut>();
+    int scaled = 0, unscaled = 0, dropped = 0, cancelled = 0;
+    rt.SetTimeScale(0);
+    owner->InvokeCallback(0.5f, [&] { ++scaled; }, false);
+    owner->InvokeCallback(0.5f, [&] { ++unscaled; }, true);
+    CallbackHandle h = owner->InvokeCallback(0.1f, [&] { ++cancelled; }, true);
+    owner->CancelCallback(h);
+    rt.RunFrames(29);
+    EXPECT_EQ(unscaled, 0);
+    rt.RunFrames(1);
+    EXPECT_EQ(unscaled, 1);
+    rt.RunFrames(600);
+    EXPECT_EQ(scaled, 0);
+    EXPECT_EQ(cancelled, 0);
+
+    rt.SetTimeScale(1);
+    owner->InvokeCallback(0.2f, [&] { ++dropped; }, false);
+    g->SetActive(false);
+    g->SetActive(true);
+    rt.RunFrames(60);
+    EXPECT_EQ(dropped, 0);
+}
+
+TEST_F(FlowTest, TransformResetsAndScreenScale) {
+    auto* parent = new engine::GameObject("P");
+    parent->transform().SetPosition({1, 2, 3});
+    parent->transform().SetEulerAngles({0, 90, 0});
+    auto* child = new engine::GameObject("C", &parent->transform());
+    child->transform().SetLocalPosition({4, 5, 6});
+    child->transform().SetLocalScale({2, 2, 2});
+    QVTransformExtensions::ResetWorldTransform(child->transform());
+    EXPECT_LT(child->transform().position().magnitude(), 1e-5f);
+    EXPECT_EQ(child->transform().rotation(), engine::Quaternion::identity());
+    EXPECT_EQ(child->transform().localScale(), engine::Vector3::one());
+    engine::Transform& same = QVTransformExtensions::ResetLocalTransform(child->transform());
+    EXPECT_EQ(&same, &child->transform());
+    EXPECT_EQ(child->transform().localPosition(), engine::Vector3::zero());
+    EXPECT_EQ(child->transform().position(), (engine::Vector3{1, 2, 3}));
+
+    engine::Screen::SetSize(624, 2688);
+    EXPECT_FLOAT_EQ(QVBehaviour::ScreenScaleW(), 0.5f);
+    EXPECT_FLOAT_EQ(QVBehaviour::ScreenScaleH(), 1.0f);
+    engine::Screen::SetSize(540, 1170);
+}
+
+}  // namespace
+}  // namespace douse::test
