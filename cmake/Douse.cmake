@@ -16,7 +16,7 @@ function(douse_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;DOUSE_RESOURCES=${PROJECT_SOURCE_DIR}/Src/Resources"
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;DOUSE_RESOURCES=${PROJECT_SOURCE_DIR}/Src/Resources;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
     TIMEOUT 600)
 endfunction()
 
@@ -29,7 +29,7 @@ function(douse_bench name)
   if(DOUSE_TESTS)
     add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
     set_tests_properties(${name}_smoke PROPERTIES
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;DOUSE_RESOURCES=${PROJECT_SOURCE_DIR}/Src/Resources"
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;DOUSE_RESOURCES=${PROJECT_SOURCE_DIR}/Src/Resources;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
       TIMEOUT 600)
   endif()
 endfunction()
