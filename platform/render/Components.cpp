@@ -1,0 +1,185 @@
+#include "platform/render/Components.h"
+
+#include <algorithm>
+
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
+#include "platform/render/RenderWorld.h"
+
+namespace render {
+
+using engine::Matrix4x4;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+RenderWorld* WorldOfCurrent() {
+    engine::Runtime* rt = engine::Runtime::CurrentOrNull();
+    return rt ? &rt->Service<RenderWorld>() : nullptr;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Camera
+
+Camera* Camera::main() {
+    engine::Runtime* rt = engine::Runtime::CurrentOrNull();
+    if (!rt) return nullptr;
+    RenderWorld* w = rt->FindService<RenderWorld>();
+    return w ? w->mainCamera() : nullptr;
+}
+
+float Camera::aspect() const {
+    return engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / engine::Screen::height() : 1.0f;
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    // Scale does not belong in a view.
+    return Matrix4x4::TRS(transform().position(), transform().rotation(), Vector3::one()).inverse();
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
+    Vector3 v = worldToCameraMatrix().MultiplyPoint(p);
+    Vector4 c = projectionMatrix().Multiply(Vector4{v.x, v.y, v.z, 1});
+    float w = c.w != 0 ? c.w : 1e-6f;
+    return {(c.x / w * 0.5f + 0.5f) * engine::Screen::width(), (c.y / w * 0.5f + 0.5f) * engine::Screen::height(), v.z};
+}
+
+Ray Camera::ScreenPointToRay(engine::Vector2 s) const {
+    float ndcX = s.x / engine::Screen::width() * 2 - 1, ndcY = s.y / engine::Screen::height() * 2 - 1;
+    float t = std::tan(fieldOfView * engine::Mathf::Deg2Rad * 0.5f);
+    Vector3 local{ndcX * t * aspect(), ndcY * t, 1};
+    return {transform().position(), (transform().rotation() * local).normalized()};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+    float ndcX = s.x / engine::Screen::width() * 2 - 1, ndcY = s.y / engine::Screen::height() * 2 - 1;
+    float t = std::tan(fieldOfView * engine::Mathf::Deg2Rad * 0.5f);
+    Vector3 local{ndcX * t * aspect() * s.z, ndcY * t * s.z, s.z};
+    return transform().position() + transform().rotation() * local;
+}
+
+void Camera::OnEnable() {
+    if ((world_ = WorldOfCurrent())) world_->Add(this);
+}
+void Camera::OnDisable() {
+    if (world_) world_->Remove(this);
+    world_ = nullptr;
+}
+
+// ---------------------------------------------------------------- Light
+
+void Light::OnEnable() {
+    if ((world_ = WorldOfCurrent())) world_->Add(this);
+}
+void Light::OnDisable() {
+    if (world_) world_->Remove(this);
+    world_ = nullptr;
+}
+
+// ---------------------------------------------------------------- MeshFilter
+
+void MeshFilter::Awake() {
+    if (!mesh && !parts.empty()) BuildFromParts();
+}
+
+void MeshFilter::BuildFromParts() {
+    if (parts.size() == 1 && parts[0].position == Vector3{} && parts[0].rotation == engine::Quaternion{} &&
+        parts[0].scale == Vector3::one() && parts[0].submesh == 0 && parts[0].color == engine::Color::white())
+        mesh = BuildShape(parts[0]);
+    else
+        mesh = BuildShapes(parts);
+    if (mesh && squashBlendShape > 0) Shapes::AddSquashBlendShape(*mesh, "Squash", squashBlendShape);
+}
+
+// ---------------------------------------------------------------- MeshRenderer
+
+Material& MeshRenderer::material() {
+    if (materials.empty() || !materials[0]) {
+        if (materials.empty()) materials.resize(1);
+        materials[0] = std::make_shared<Material>();
+    }
+    return *materials[0];
+}
+
+Material* MeshRenderer::GetMaterial(int index) const {
+    if (index < 0 || index >= static_cast<int>(materials.size())) return nullptr;
+    return materials[index].get();
+}
+
+const Mesh* MeshRenderer::currentMesh() const {
+    if (mesh) return mesh.get();
+    if (auto* f = GetComponent<MeshFilter>()) return f->mesh.get();
+    return nullptr;
+}
+
+void MeshRenderer::SetBlendShapeWeight(int index, float weight) {
+    if (index < 0) return;
+    if (index >= static_cast<int>(weights_.size())) weights_.resize(index + 1, 0.0f);
+    if (weights_[index] == weight) return;
+    weights_[index] = weight;
+    blendActive_ = std::any_of(weights_.begin(), weights_.end(), [](float w) { return w != 0; });
+    blendDirty_ = true;
+}
+
+float MeshRenderer::GetBlendShapeWeight(int index) const {
+    return index >= 0 && index < static_cast<int>(weights_.size()) ? weights_[index] : 0.0f;
+}
+
+const Mesh& MeshRenderer::BlendedMesh() const {
+    const Mesh* src = currentMesh();
+    static const Mesh empty;
+    if (!src) return empty;
+    if (!blendActive_ || src->blendShapes.empty()) return *src;
+    if (!blendDirty_ && blendedFrom_ == src && blendedVersion_ == src->version()) return blended_;
+    blended_.vertices = src->vertices;
+    blended_.normals = src->normals;
+    if (blended_.uv.size() != src->uv.size() || blendedFrom_ != src) {
+        blended_.uv = src->uv;
+        blended_.colors = src->colors;
+        blended_.submeshes = src->submeshes;
+    }
+    bool normalsMoved = false;
+    for (size_t s = 0; s < src->blendShapes.size() && s < weights_.size(); ++s) {
+        float w = weights_[s] / 100.0f;
+        if (w == 0) continue;
+        const BlendShape& b = src->blendShapes[s];
+        for (size_t i = 0; i < blended_.vertices.size() && i < b.deltaVertices.size(); ++i)
+            blended_.vertices[i] += b.deltaVertices[i] * w;
+        for (size_t i = 0; i < blended_.normals.size() && i < b.deltaNormals.size(); ++i) {
+            blended_.normals[i] += b.deltaNormals[i] * w;
+            normalsMoved = true;
+        }
+    }
+    if (normalsMoved)
+        for (Vector3& n : blended_.normals) n = n.normalized();
+    blended_.name = src->name;
+    blended_.MarkChanged();
+    blendedFrom_ = src;
+    blendedVersion_ = src->version();
+    blendDirty_ = false;
+    return blended_;
+}
+
+void MeshRenderer::OnEnable() {
+    if ((world_ = WorldOfCurrent())) world_->Add(this);
+}
+void MeshRenderer::OnDisable() {
+    if (world_) world_->Remove(this);
+    world_ = nullptr;
+}
+
+// ---------------------------------------------------------------- SpriteRenderer
+
+void SpriteRenderer::OnEnable() {
+    if ((world_ = WorldOfCurrent())) world_->Add(this);
+}
+void SpriteRenderer::OnDisable() {
+    if (world_) world_->Remove(this);
+    world_ = nullptr;
+}
+
+}  // namespace render

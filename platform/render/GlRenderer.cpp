@@ -1,0 +1,720 @@
+#include "platform/render/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Components.h"
+#include "platform/render/Mesh.h"
+
+namespace render {
+
+using engine::Color;
+using engine::Matrix4x4;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Each context gets a new generation; GPU copies from an older one are remade, not freed.
+uint64_t g_generation = 0;
+bool g_contextAlive = false;
+
+struct GlMesh : GpuResource {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t generation = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+    ~GlMesh() override {
+        if (g_contextAlive && generation == g_generation) {
+            glDeleteVertexArrays(1, &vao);
+            glDeleteBuffers(1, &vbo);
+            glDeleteBuffers(1, &ibo);
+        }
+    }
+};
+
+struct GlTexture : GpuResource {
+    GLuint id = 0;
+    uint64_t generation = 0;
+    ~GlTexture() override {
+        if (g_contextAlive && generation == g_generation) glDeleteTextures(1, &id);
+    }
+};
+
+struct MeshVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+
+struct ImmVertex {
+    float px, py, pz;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(engine::Mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+const char* kMeshVS = R"(#version 300 es
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec3 aNormal;
+layout(location=2) in vec2 aUv;
+layout(location=3) in vec4 aColor;
+layout(location=4) in vec4 aM0;
+layout(location=5) in vec4 aM1;
+layout(location=6) in vec4 aM2;
+layout(location=7) in vec4 aM3;
+uniform mat4 uViewProj;
+uniform vec2 uTexScale;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+    // Inverse transpose of a TRS matrix: rotation times inverse scale.
+    vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
+    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-12)));
+    vUv = aUv * uTexScale;
+    vColor = aColor;
+    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+}
+)";
+
+const char* kMeshFS = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uLit;
+out vec4 oColor;
+void main() {
+    vec4 base = uColor * vColor * texture(uTex, vUv);
+    vec3 n = normalize(vNormal);
+    float d = max(dot(n, -uLightDir), 0.0);
+    vec3 lit = base.rgb * (uAmbient + uLightColor * d);
+    oColor = vec4(mix(base.rgb, lit, uLit), base.a);
+}
+)";
+
+const char* kImmVS = R"(#version 300 es
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec2 aUv;
+layout(location=2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kImmFS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vColor * texture(uTex, vUv); }
+)";
+
+const char* k2dVS = R"(#version 300 es
+layout(location=0) in vec2 aPos;
+layout(location=1) in vec2 aUv;
+layout(location=2) in vec4 aColor;
+layout(location=3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* k2dFS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    vec4 c = vColor;
+    if (vMode > 1.5) c.a *= texture(uTex, vUv).r;
+    else if (vMode > 0.5) c *= texture(uTex, vUv);
+    oColor = c;
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader program does not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void SetBlend(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
+        case BlendMode::Transparent:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+    }
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GLuint meshProgram = 0, immProgram = 0, uiProgram = 0;
+    GLint mViewProj = -1, mColor = -1, mTex = -1, mLightDir = -1, mLightColor = -1, mAmbient = -1, mLit = -1, mTexScale = -1;
+    GLint iViewProj = -1, iTex = -1;
+    GLint uScreen = -1, uTex = -1;
+    GLuint instanceVbo = 0;
+    GLuint immVao = 0, immVbo = 0, immIbo = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    size_t instanceCapacity = 0, immCapacity = 0, immIdxCapacity = 0, uiCapacity = 0, uiIdxCapacity = 0;
+    uint64_t generation = 0;
+    FrameStats* stats = nullptr;
+
+    // Per-frame scratch.
+    struct DrawItem {
+        const Mesh* mesh;
+        GlMesh* gl;
+        int submesh;
+        const Material* material;
+        Matrix4x4 model;
+        float distance;
+    };
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<float> instanceData;
+    std::vector<ImmVertex> immVerts;
+    std::vector<uint32_t> immIdx;
+
+    GlMesh* Upload(const Mesh& mesh) {
+        auto* g = dynamic_cast<GlMesh*>(mesh.gpu.get());
+        if (g && g->generation == generation && g->version == mesh.version()) return g;
+        if (!g || g->generation != generation) {
+            if (g && g->generation != generation) g->vao = g->vbo = g->ibo = 0;  // belongs to a dead context
+            auto fresh = std::make_unique<GlMesh>();
+            g = fresh.get();
+            mesh.gpu = std::move(fresh);
+            g->generation = generation;
+            glGenVertexArrays(1, &g->vao);
+            glGenBuffers(1, &g->vbo);
+            glGenBuffers(1, &g->ibo);
+            glBindVertexArray(g->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            for (int c = 0; c < 4; ++c) {
+                glEnableVertexAttribArray(4 + c);
+                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(static_cast<uintptr_t>(c * 16)));
+                glVertexAttribDivisor(4 + c, 1);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+            glBindVertexArray(0);
+        }
+        std::vector<MeshVertex> verts(mesh.vertices.size());
+        for (size_t i = 0; i < verts.size(); ++i) {
+            MeshVertex& v = verts[i];
+            const Vector3& p = mesh.vertices[i];
+            Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
+            Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
+            Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+            v = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+        }
+        std::vector<uint32_t> idx;
+        g->submeshes.clear();
+        for (auto& s : mesh.submeshes) {
+            g->submeshes.emplace_back(static_cast<uint32_t>(idx.size()), static_cast<uint32_t>(s.size() / 3 * 3));
+            for (uint32_t i : s) idx.push_back(i < verts.size() ? i : 0);
+        }
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+        glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(MeshVertex), verts.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
+        g->version = mesh.version();
+        return g;
+    }
+
+    void BindTexture(const Texture* t) {
+        if (!t) t = WhiteTexture().get();
+        auto* g = dynamic_cast<GlTexture*>(t->gpu.get());
+        if (!g || g->generation != generation) {
+            auto fresh = std::make_unique<GlTexture>();
+            g = fresh.get();
+            t->gpu = std::move(fresh);
+            g->generation = generation;
+            glGenTextures(1, &g->id);
+            g->version = 0;
+        }
+        glBindTexture(GL_TEXTURE_2D, g->id);
+        if (g->version != t->version()) {
+            bool r8 = t->format() == Texture::Format::R8;
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0, r8 ? GL_RED : GL_RGBA,
+                         GL_UNSIGNED_BYTE, t->pixels().data());
+            GLint filter = t->filter == Texture::Filter::Point ? GL_NEAREST : GL_LINEAR;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            g->version = t->version();
+        }
+    }
+
+    void EnsureBuffer(GLenum target, GLuint buffer, size_t bytes, size_t& capacity) {
+        glBindBuffer(target, buffer);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+        }
+    }
+
+    void SetMaterial(const Material& m) {
+        glUniform4f(mColor, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform1f(mLit, m.lit ? 1.0f : 0.0f);
+        glUniform2f(mTexScale, m.textureScale.x, m.textureScale.y);
+        BindTexture(m.texture.get());
+    }
+
+    // Draws runs of items sharing mesh, sub-mesh and look as instanced batches.
+    void DrawMeshItems(std::vector<DrawItem>& items, bool transparentPass) {
+        if (items.empty()) return;
+        instanceData.resize(items.size() * 16);
+        for (size_t i = 0; i < items.size(); ++i) std::memcpy(&instanceData[i * 16], items[i].model.data(), 64);
+        EnsureBuffer(GL_ARRAY_BUFFER, instanceVbo, instanceData.size() * 4, instanceCapacity);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, instanceData.size() * 4, instanceData.data());
+        const Material* bound = nullptr;
+        for (size_t i = 0; i < items.size();) {
+            size_t j = i + 1;
+            while (j < items.size() && items[j].gl == items[i].gl && items[j].submesh == items[i].submesh &&
+                   items[j].material->SameLook(*items[i].material))
+                ++j;
+            DrawItem& it = items[i];
+            if (!bound || !bound->SameLook(*it.material)) {
+                SetMaterial(*it.material);
+                if (transparentPass) SetBlend(it.material->blend);
+                bound = it.material;
+            }
+            auto [first, count] = it.gl->submeshes[it.submesh];
+            glBindVertexArray(it.gl->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            for (int c = 0; c < 4; ++c)
+                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, 64,
+                                      reinterpret_cast<void*>(static_cast<uintptr_t>(i * 64 + c * 16)));
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(first * 4)),
+                                    static_cast<GLsizei>(j - i));
+            stats->drawCalls++;
+            stats->triangles += static_cast<int>(count / 3 * (j - i));
+            if (j - i > 1) stats->instancedBatches++;
+            i = j;
+        }
+        glBindVertexArray(0);
+    }
+
+    void FlushImmediate(const Matrix4x4& viewProj, const Texture* tex, BlendMode blend) {
+        if (immIdx.empty()) return;
+        glUseProgram(immProgram);
+        glUniformMatrix4fv(iViewProj, 1, GL_FALSE, viewProj.data());
+        glActiveTexture(GL_TEXTURE0);
+        BindTexture(tex);
+        SetBlend(blend);
+        glBindVertexArray(immVao);
+        EnsureBuffer(GL_ARRAY_BUFFER, immVbo, immVerts.size() * sizeof(ImmVertex), immCapacity);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, immVerts.size() * sizeof(ImmVertex), immVerts.data());
+        EnsureBuffer(GL_ELEMENT_ARRAY_BUFFER, immIbo, immIdx.size() * 4, immIdxCapacity);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, immIdx.size() * 4, immIdx.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(immIdx.size()), GL_UNSIGNED_INT, nullptr);
+        stats->drawCalls++;
+        stats->triangles += static_cast<int>(immIdx.size() / 3);
+        glBindVertexArray(0);
+        immVerts.clear();
+        immIdx.clear();
+    }
+
+    void PushQuad(const Vector3 p[4], const Vector2 uv[4], Color c0, Color c1) {
+        uint32_t base = static_cast<uint32_t>(immVerts.size());
+        for (int k = 0; k < 4; ++k) {
+            Color c = k < 2 ? c0 : c1;
+            immVerts.push_back({p[k].x, p[k].y, p[k].z, uv[k].x, uv[k].y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
+        }
+        const uint32_t q[6] = {0, 1, 2, 0, 2, 3};
+        for (uint32_t k : q) immIdx.push_back(base + k);
+    }
+
+    void SpriteQuad(const SpriteRenderer& s) {
+        const Sprite& sp = *s.sprite;
+        float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
+        float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
+        float x0 = -sp.pivot.x * w, y0 = -sp.pivot.y * h;
+        Matrix4x4 m = s.transform().localToWorldMatrix();
+        Vector3 p[4] = {m.MultiplyPoint({x0, y0, 0}), m.MultiplyPoint({x0 + w, y0, 0}), m.MultiplyPoint({x0 + w, y0 + h, 0}),
+                        m.MultiplyPoint({x0, y0 + h, 0})};
+        Rect r = sp.uv();
+        float u0 = r.x, u1 = r.xMax(), v0 = r.y, v1 = r.yMax();
+        if (s.flipX) std::swap(u0, u1);
+        if (s.flipY) std::swap(v0, v1);
+        Vector2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        PushQuad(p, uv, s.color, s.color);
+    }
+
+    void DrawWorld(RenderWorld& world, Camera& cam, int width, int height);
+    void DrawCanvas(const Canvas2D& canvas, int width, int height);
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+    if (impl_->meshProgram) {
+        glDeleteProgram(impl_->meshProgram);
+        glDeleteProgram(impl_->immProgram);
+        glDeleteProgram(impl_->uiProgram);
+        GLuint buffers[] = {impl_->instanceVbo, impl_->immVbo, impl_->immIbo, impl_->uiVbo, impl_->uiIbo};
+        glDeleteBuffers(5, buffers);
+        GLuint vaos[] = {impl_->immVao, impl_->uiVao};
+        glDeleteVertexArrays(2, vaos);
+    }
+    // Objects still holding GPU copies remake them in the next context.
+    g_contextAlive = false;
+}
+
+bool GlRenderer::Init(std::string& error) {
+    Impl& d = *impl_;
+    d.generation = ++g_generation;
+    g_contextAlive = true;
+    d.meshProgram = Link(kMeshVS, kMeshFS, error);
+    if (!d.meshProgram) return false;
+    d.immProgram = Link(kImmVS, kImmFS, error);
+    if (!d.immProgram) return false;
+    d.uiProgram = Link(k2dVS, k2dFS, error);
+    if (!d.uiProgram) return false;
+    d.mViewProj = glGetUniformLocation(d.meshProgram, "uViewProj");
+    d.mColor = glGetUniformLocation(d.meshProgram, "uColor");
+    d.mTex = glGetUniformLocation(d.meshProgram, "uTex");
+    d.mLightDir = glGetUniformLocation(d.meshProgram, "uLightDir");
+    d.mLightColor = glGetUniformLocation(d.meshProgram, "uLightColor");
+    d.mAmbient = glGetUniformLocation(d.meshProgram, "uAmbient");
+    d.mLit = glGetUniformLocation(d.meshProgram, "uLit");
+    d.mTexScale = glGetUniformLocation(d.meshProgram, "uTexScale");
+    d.iViewProj = glGetUniformLocation(d.immProgram, "uViewProj");
+    d.iTex = glGetUniformLocation(d.immProgram, "uTex");
+    d.uScreen = glGetUniformLocation(d.uiProgram, "uScreen");
+    d.uTex = glGetUniformLocation(d.uiProgram, "uTex");
+
+    glGenBuffers(1, &d.instanceVbo);
+    glGenVertexArrays(1, &d.immVao);
+    glGenBuffers(1, &d.immVbo);
+    glGenBuffers(1, &d.immIbo);
+    glBindVertexArray(d.immVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.immVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ImmVertex), reinterpret_cast<void*>(offsetof(ImmVertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImmVertex), reinterpret_cast<void*>(offsetof(ImmVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImmVertex), reinterpret_cast<void*>(offsetof(ImmVertex, r)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.immIbo);
+
+    glGenVertexArrays(1, &d.uiVao);
+    glGenBuffers(1, &d.uiVbo);
+    glGenBuffers(1, &d.uiIbo);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, mode)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiIbo);
+    glBindVertexArray(0);
+
+    glUseProgram(d.meshProgram);
+    glUniform1i(d.mTex, 0);
+    glUseProgram(d.immProgram);
+    glUniform1i(d.iTex, 0);
+    glUseProgram(d.uiProgram);
+    glUniform1i(d.uTex, 0);
+    return true;
+}
+
+void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int height) {
+    Matrix4x4 proj = Matrix4x4::Perspective(cam.fieldOfView, height > 0 ? static_cast<float>(width) / height : 1.0f,
+                                            cam.nearClipPlane, cam.farClipPlane);
+    Matrix4x4 view = cam.worldToCameraMatrix();
+    Matrix4x4 viewProj = proj * view;
+    Vector3 camPos = cam.transform().position();
+    Vector3 camRight = cam.transform().right(), camUp = cam.transform().up();
+
+    opaque.clear();
+    transparent.clear();
+    static const Material kWhite;
+    for (MeshRenderer* r : world.meshRenderers()) {
+        if (!r->visible || !r->isActiveAndEnabled()) continue;
+        const Mesh* src = r->currentMesh();
+        if (!src || src->vertices.empty()) continue;
+        const Mesh& mesh = r->BlendedMesh();
+        GlMesh* gl = Upload(mesh);
+        Matrix4x4 model = r->transform().localToWorldMatrix();
+        float dist = (r->transform().position() - camPos).sqrMagnitude();
+        stats->meshRenderers++;
+        for (int s = 0; s < static_cast<int>(gl->submeshes.size()); ++s) {
+            if (gl->submeshes[s].second == 0) continue;
+            const Material* m = r->materials.empty() ? &kWhite
+                                : r->materials[std::min<size_t>(s, r->materials.size() - 1)]
+                                    ? r->materials[std::min<size_t>(s, r->materials.size() - 1)].get()
+                                    : &kWhite;
+            DrawItem it{&mesh, gl, s, m, model, dist};
+            (m->blend == BlendMode::Opaque ? opaque : transparent).push_back(it);
+        }
+    }
+    // Opaque: grouped by mesh and look so shared ones go in one instanced call.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.gl != b.gl) return a.gl < b.gl;
+        if (a.submesh != b.submesh) return a.submesh < b.submesh;
+        const Material& x = *a.material;
+        const Material& y = *b.material;
+        return std::tie(x.texture, x.color.r, x.color.g, x.color.b, x.color.a, x.lit) <
+               std::tie(y.texture, y.color.r, y.color.g, y.color.b, y.color.a, y.lit);
+    });
+
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(mViewProj, 1, GL_FALSE, viewProj.data());
+    Vector3 lightDir = engine::Quaternion::Euler(50, -30, 0) * Vector3::forward();
+    Color lightColor{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    if (Light* l = world.mainLight()) {
+        lightDir = l->transform().forward();
+        lightColor = l->color;
+        intensity = l->intensity;
+    }
+    glUniform3f(mLightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(mLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    glUniform3f(mAmbient, world.ambientLight.r, world.ambientLight.g, world.ambientLight.b);
+    glActiveTexture(GL_TEXTURE0);
+    DrawMeshItems(opaque, false);
+
+    // Transparent meshes and sprites, back to front.
+    glDepthMask(GL_FALSE);
+    struct Sorted {
+        float distance;
+        int kind;  // 0 mesh item, 1 sprite
+        size_t index;
+        int order;
+    };
+    std::vector<Sorted> order;
+    for (size_t i = 0; i < transparent.size(); ++i) order.push_back({transparent[i].distance, 0, i, 0});
+    auto& sprites = world.spriteRenderers();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        SpriteRenderer* s = sprites[i];
+        if (!s->sprite || !s->isActiveAndEnabled()) continue;
+        order.push_back({(s->transform().position() - camPos).sqrMagnitude(), 1, i, s->sortingOrder});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
+    });
+    glDisable(GL_CULL_FACE);
+    const Texture* spriteTex = nullptr;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Sorted& o = order[k];
+        if (o.kind == 0) {
+            std::vector<DrawItem> one{transparent[o.index]};
+            glUseProgram(meshProgram);
+            DrawMeshItems(one, true);
+            continue;
+        }
+        const SpriteRenderer& s = *sprites[o.index];
+        const Texture* tex = s.sprite->texture.get();
+        if (!immIdx.empty() && tex != spriteTex) FlushImmediate(viewProj, spriteTex, BlendMode::Transparent);
+        spriteTex = tex;
+        SpriteQuad(s);
+        bool nextIsSprite = k + 1 < order.size() && order[k + 1].kind == 1;
+        if (!nextIsSprite) FlushImmediate(viewProj, spriteTex, BlendMode::Transparent);
+    }
+    FlushImmediate(viewProj, spriteTex, BlendMode::Transparent);
+
+    // World batch: grouped by texture and blend, in order of first use.
+    const auto& items = world.world.items();
+    stats->billboards = static_cast<int>(items.size());
+    std::vector<std::pair<const Texture*, BlendMode>> groups;
+    for (const auto& it : items) {
+        const Texture* t = it.texture ? it.texture.get() : (it.line ? WhiteTexture().get() : DotTexture().get());
+        auto key = std::make_pair(t, it.blend);
+        if (std::find(groups.begin(), groups.end(), key) == groups.end()) groups.push_back(key);
+    }
+    for (auto& [tex, blend] : groups) {
+        for (const auto& it : items) {
+            const Texture* t = it.texture ? it.texture.get() : (it.line ? WhiteTexture().get() : DotTexture().get());
+            if (t != tex || it.blend != blend) continue;
+            if (it.line) {
+                Vector3 dir = it.b - it.a;
+                Vector3 mid = (it.a + it.b) * 0.5f;
+                Vector3 side = Vector3::Cross(dir, camPos - mid).normalized() * (it.size.x * 0.5f);
+                if (side.sqrMagnitude() == 0) side = camRight * (it.size.x * 0.5f);
+                Vector3 p[4] = {it.a - side, it.a + side, it.b + side, it.b - side};
+                Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                PushQuad(p, uv, it.colorA, it.colorB);
+            } else {
+                float a = it.rotation * engine::Mathf::Deg2Rad;
+                float c = std::cos(a), s = std::sin(a);
+                Vector3 rx = (camRight * c + camUp * s) * (it.size.x * 0.5f);
+                Vector3 ry = (camUp * c - camRight * s) * (it.size.y * 0.5f);
+                Vector3 p[4] = {it.a - rx - ry, it.a + rx - ry, it.a + rx + ry, it.a - rx + ry};
+                Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                PushQuad(p, uv, it.colorA, it.colorA);
+            }
+        }
+        FlushImmediate(viewProj, tex, blend);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::DrawCanvas(const Canvas2D& canvas, int width, int height) {
+    stats->quads2D = canvas.quadCount();
+    if (canvas.indices().empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    SetBlend(BlendMode::Transparent);
+    glUseProgram(uiProgram);
+    glUniform2f(uScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    glBindVertexArray(uiVao);
+    EnsureBuffer(GL_ARRAY_BUFFER, uiVbo, canvas.vertices().size() * sizeof(Vertex2D), uiCapacity);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, canvas.vertices().size() * sizeof(Vertex2D), canvas.vertices().data());
+    EnsureBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo, canvas.indices().size() * 4, uiIdxCapacity);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, canvas.indices().size() * 4, canvas.indices().data());
+    glActiveTexture(GL_TEXTURE0);
+    int clip = -2;
+    for (const auto& b : canvas.batches()) {
+        if (b.indexCount == 0) continue;
+        if (b.clip != clip) {
+            clip = b.clip;
+            if (clip < 0) glDisable(GL_SCISSOR_TEST);
+            else {
+                const Rect& r = canvas.clips()[clip];
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(std::max(0.0f, r.width)),
+                          static_cast<GLsizei>(std::max(0.0f, r.height)));
+            }
+        }
+        BindTexture(b.texture.get());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex * 4)));
+        stats->drawCalls++;
+        stats->triangles += static_cast<int>(b.indexCount / 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawFrame(RenderWorld& world, int width, int height) {
+    Impl& d = *impl_;
+    world.stats = FrameStats{};
+    d.stats = &world.stats;
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    Camera* cam = world.mainCamera();
+    Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam) d.DrawWorld(world, *cam, width, height);
+    d.DrawCanvas(world.canvas, width, height);
+}
+
+Image GlRenderer::ReadPixels(int width, int height) const {
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    return img;
+}
+
+void GlRenderer::Finish() const { glFinish(); }
+
+}  // namespace render

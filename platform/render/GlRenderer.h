@@ -1,0 +1,31 @@
+// GlRenderer: the GLES 3.0 backend.  Private to platform/render (the only place GL
+// headers are included); it draws one frame of a RenderWorld into the current context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Texture.h"
+
+namespace render {
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    // Compiles the shaders and makes the buffers; false with a reason on failure.
+    bool Init(std::string& error);
+    // Draws the 3D scene, the world batch and the canvas at the given drawable size.
+    void DrawFrame(RenderWorld& world, int width, int height);
+    // The colour buffer, bottom row first.
+    Image ReadPixels(int width, int height) const;
+    void Finish() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace render

@@ -1,0 +1,159 @@
+#include "platform/render/Texture.h"
+
+#include <cstring>
+#include <map>
+#include <typeindex>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+// stb stays private to this file, so no other module's copy can clash with it.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb_image.h>
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace render {
+
+using engine::Color;
+
+Color Image::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool Image::SavePng(const std::string& file) const {
+    if (width <= 0 || height <= 0) {
+        engine::Log::Error("[render] cannot write " + file + ": the image is empty");
+        return false;
+    }
+    // Files run top row first.
+    const uint8_t* last = rgba.data() + static_cast<size_t>(height - 1) * width * 4;
+    if (!stbi_write_png(file.c_str(), width, height, 4, last, -width * 4)) {
+        engine::Log::Error("[render] cannot write " + file);
+        return false;
+    }
+    return true;
+}
+
+Image Image::LoadPng(const std::string& file) {
+    Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &img.width, &img.height, &n, 4);
+    if (!data) return Image{};
+    size_t row = static_cast<size_t>(img.width) * 4;
+    img.rgba.resize(row * img.height);
+    for (int y = 0; y < img.height; ++y)
+        std::memcpy(&img.rgba[y * row], data + (img.height - 1 - y) * row, row);
+    stbi_image_free(data);
+    return img;
+}
+
+Texture::Texture(int width, int height, Format format) : width_(width), height_(height), format_(format) {
+    pixels_.assign(static_cast<size_t>(width) * height * (format == Format::RGBA8 ? 4 : 1), 0);
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
+    auto t = std::make_shared<Texture>(image.width, image.height, Format::RGBA8);
+    t->pixels_ = image.rgba;
+    return t;
+}
+
+TextureRef WhiteTexture() {
+    static TextureRef white = [] {
+        auto t = std::make_shared<Texture>(1, 1);
+        t->mutablePixels().assign(4, 255);
+        return t;
+    }();
+    return white;
+}
+
+TextureRef PlaceholderTexture() {
+    static TextureRef tex = [] {
+        auto t = std::make_shared<Texture>(8, 8);
+        auto& p = t->mutablePixels();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                bool on = ((x / 2) + (y / 2)) % 2 == 0;
+                uint8_t* q = &p[(y * 8 + x) * 4];
+                q[0] = on ? 255 : 0;
+                q[1] = 0;
+                q[2] = on ? 255 : 0;
+                q[3] = 255;
+            }
+        t->filter = Texture::Filter::Point;
+        t->placeholder_ = true;
+        t->name_ = "placeholder";
+        return t;
+    }();
+    return tex;
+}
+
+namespace {
+
+std::shared_ptr<const void> LoadTextureFile(const std::filesystem::path& file, const std::string& path) {
+    Image img = Image::LoadPng(file.string());
+    if (img.width == 0) {
+        engine::Log::Error("[render] " + file.string() + ": expected a readable PNG (" + stbi_failure_reason() +
+                           "); using a placeholder");
+        return PlaceholderTexture();
+    }
+    auto t = Texture::FromImage(img);
+    return std::static_pointer_cast<const void>(std::shared_ptr<const Texture>(t));
+}
+
+std::shared_ptr<const void> LoadSpriteFile(const std::filesystem::path& file, const std::string& path) {
+    auto tex = std::static_pointer_cast<const Texture>(engine::Resources::LoadAny(std::type_index(typeid(Texture)), path));
+    if (!tex) tex = PlaceholderTexture();
+    return Sprite::FromTexture(tex, file.stem().string());
+}
+
+bool g_loadersRegistered = false;
+
+}  // namespace
+
+void RegisterResourceLoaders() {
+    engine::Resources::RegisterLoader(std::type_index(typeid(Texture)), {".png"}, LoadTextureFile);
+    engine::Resources::RegisterLoader(std::type_index(typeid(Sprite)), {".png"}, LoadSpriteFile);
+    g_loadersRegistered = true;
+}
+
+TextureRef LoadTexture(const std::string& path) {
+    if (!g_loadersRegistered) RegisterResourceLoaders();
+    auto t = engine::Resources::Load<Texture>(path);
+    return t ? t : PlaceholderTexture();
+}
+
+Rect Sprite::uv() const {
+    if (!texture || texture->width() == 0 || texture->height() == 0) return {0, 0, 1, 1};
+    float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    return {rect.x / w, rect.y / h, rect.width / w, rect.height / h};
+}
+
+std::shared_ptr<const Sprite> Sprite::FromTexture(TextureRef texture, std::string name) {
+    auto s = std::make_shared<Sprite>();
+    s->name = std::move(name);
+    if (!texture) texture = PlaceholderTexture();
+    s->rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    s->texture = std::move(texture);
+    return s;
+}
+
+SpriteRef LoadSprite(const std::string& path) {
+    if (!g_loadersRegistered) RegisterResourceLoaders();
+    auto s = engine::Resources::Load<Sprite>(path);
+    if (s) return s;
+    static SpriteRef placeholder = Sprite::FromTexture(PlaceholderTexture(), "placeholder");
+    return placeholder;
+}
+
+}  // namespace render

@@ -1,0 +1,93 @@
+// Texture, Image and Sprite: pixels kept on the CPU (so headless runs and a lost GL
+// context lose nothing) and uploaded by the backend when first drawn.  Rows are stored
+// bottom row first, so UV (0, 0) is the bottom-left corner of the picture.
+// A texture that cannot be loaded is one error line and a magenta checkerboard.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/GpuResource.h"
+#include "platform/render/Rect.h"
+
+namespace render {
+
+// RGBA8 pixels, bottom row first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    engine::Color GetPixel(int x, int y) const;
+    // Writes a PNG (top row first, as image files are).  False on failure, with an error line.
+    bool SavePng(const std::string& file) const;
+    static Image LoadPng(const std::string& file);  // empty image on failure (no log)
+};
+
+class Texture {
+public:
+    enum class Format { RGBA8, R8 };
+    enum class Filter { Linear, Point };
+
+    Texture() = default;
+    Texture(int width, int height, Format format = Format::RGBA8);
+    static std::shared_ptr<Texture> FromImage(const Image& image);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Format format() const { return format_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::vector<uint8_t>& mutablePixels() { ++version_; return pixels_; }
+    void MarkChanged() { ++version_; }
+    uint64_t version() const { return version_; }
+    bool isPlaceholder() const { return placeholder_; }
+    const std::string& name() const { return name_; }
+
+    Filter filter = Filter::Linear;
+    bool repeat = false;
+
+    // Backend data; not for game code.
+    mutable GpuSlot gpu;
+
+private:
+    friend std::shared_ptr<const Texture> PlaceholderTexture();
+    friend std::shared_ptr<const Texture> LoadTexture(const std::string& path);
+    int width_ = 0, height_ = 0;
+    Format format_ = Format::RGBA8;
+    std::vector<uint8_t> pixels_;
+    uint64_t version_ = 1;
+    bool placeholder_ = false;
+    std::string name_;
+};
+
+using TextureRef = std::shared_ptr<const Texture>;
+
+// A shared 1x1 white texture and the magenta/black checkerboard placeholder.
+TextureRef WhiteTexture();
+TextureRef PlaceholderTexture();
+// A PNG by resource path ("Sprites/Icons/Fish" finds Src/Resources/Sprites/Icons/Fish.png),
+// cached; the placeholder (and one error line) when missing or unreadable.
+TextureRef LoadTexture(const std::string& path);
+
+// A region of a texture drawn as a picture; in the world it measures rect / pixelsPerUnit.
+struct Sprite {
+    std::string name;
+    TextureRef texture;
+    Rect rect;                               // pixels in the texture, bottom-left origin
+    engine::Vector2 pivot{0.5f, 0.5f};       // 0..1 within the rect
+    float pixelsPerUnit = 100.0f;
+    engine::Vector4 border;                  // 9-slice borders in pixels: left, bottom, right, top
+    Rect uv() const;                         // rect in texture UVs
+    static std::shared_ptr<const Sprite> FromTexture(TextureRef texture, std::string name = "");
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+// A whole PNG as a sprite by resource path; a placeholder sprite when missing.
+SpriteRef LoadSprite(const std::string& path);
+
+// Registers the texture and sprite kinds with engine::Resources (so template fields of
+// type TextureRef / SpriteRef load by path).  Called by RegisterComponents().
+void RegisterResourceLoaders();
+
+}  // namespace render
