@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/sfx/Recipe.h"
+#include "tools/sfx/Recipe.h" // Finish
 
 namespace sfx {
 
@@ -84,15 +84,16 @@ Buffer Stab(const std::vector<float>& chord, float seconds, float sampleRate, ui
     return out;
 }
 
+// Soft kick: a sine falling from 130 to 48 Hz, fast at first.
 Buffer Kick(float sampleRate)
 {
-    Layer layer{.wave = Wave::Sine, .length = 0.16f, .pitch = {130.0f, 48.0f, 0.5f}, .envelope = {0.002f, 0.16f, 0.0f, 0.01f, 1.8f}};
+    const float seconds = 0.16f;
     Oscillator sine(Wave::Sine, 1);
-    Buffer out(static_cast<std::size_t>(layer.length * sampleRate));
+    Buffer out(static_cast<std::size_t>(seconds * sampleRate));
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / sampleRate;
-        const float frequency = layer.pitch.from * std::pow(layer.pitch.to / layer.pitch.from, std::pow(t / layer.length, 0.5f));
-        out[i] = sine.Next(frequency, sampleRate) * AdsrLevel(layer.envelope, t, layer.length);
+        const float frequency = 130.0f * std::pow(48.0f / 130.0f, std::sqrt(t / seconds));
+        out[i] = sine.Next(frequency, sampleRate) * AdsrLevel({0.002f, seconds, 0.0f, 0.01f, 1.8f}, t, seconds);
     }
     return out;
 }

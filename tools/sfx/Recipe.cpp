@@ -160,7 +160,7 @@ Buffer RenderLayer(const Layer& layer, float sampleRate)
 void Finish(Buffer& buffer, float drive, float level)
 {
     Normalise(buffer, drive);
-    SoftLimit(buffer, 0.6f);
+    SoftLimit(buffer, 0.8f);
     Normalise(buffer, level);
 }
 

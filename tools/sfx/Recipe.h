@@ -72,7 +72,7 @@ struct Recipe {
 // A looping recipe comes out exactly `seconds` long with a seamless wrap.
 Buffer Render(const Recipe& recipe, float sampleRate);
 
-// Normalise to `drive`, limit softly, normalise to `level`.
+// Normalise to `drive`, round off what rises above 0.8, normalise to `level`.
 void Finish(Buffer& buffer, float drive, float level);
 
 } // namespace sfx

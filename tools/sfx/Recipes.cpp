@@ -95,7 +95,7 @@ std::vector<Recipe> BuildRecipes()
          .eventMax = 0.0015f, .seed = 9},
         {.wave = Wave::Noise, .length = 0.25f, .envelope = Swell(0.01f, 0.24f), .filter = BandPass(700.0f, 400.0f, 0.9f),
          .gain = 0.6f, .seed = 10},
-    }});
+    }, .drive = 1.6f});
 
     table.push_back({.name = "HitEnemy", .seconds = 0.4f, .layers = {
         // Wet splat: a dull thud, a noise slap closing down fast, and a spray of small bubbles.
@@ -199,10 +199,10 @@ std::vector<Recipe> BuildRecipes()
 
     table.push_back({.name = "Typhoon", .seconds = 4.0f, .loop = true, .layers = {
         // A big swirl of wind and water: a sweeping band of noise, a rumble, and sloshing spray.
-        {.wave = Wave::Noise, .length = 4.0f, .envelope = Steady(), .filter = BandPass(550.0f, 0.0f, 1.8f),
-         .wobbleRate = 0.9f, .wobbleGain = 0.4f, .wobbleCutoff = 1.4f, .gain = 1.0f, .seed = 28},
+        {.wave = Wave::Noise, .length = 4.0f, .envelope = Steady(), .filter = BandPass(600.0f, 0.0f, 3.0f),
+         .wobbleRate = 0.9f, .wobbleGain = 0.4f, .wobbleCutoff = 1.8f, .gain = 1.4f, .seed = 28},
         {.wave = Wave::Noise, .length = 4.0f, .envelope = Steady(), .filter = LowPass(220.0f), .filter2 = Thin(40.0f),
-         .wobbleRate = 0.6f, .wobbleGain = 0.3f, .gain = 0.9f, .seed = 29},
+         .wobbleRate = 0.6f, .wobbleGain = 0.3f, .gain = 0.5f, .seed = 29},
         {.wave = Wave::Noise, .length = 4.0f, .envelope = Steady(), .filter = BandPass(1800.0f, 0.0f, 1.0f),
          .wobbleRate = 3.0f, .wobbleGain = 0.8f, .wobbleCutoff = 0.6f, .tremoloRate = 2.0f, .tremoloDepth = 0.5f,
          .gain = 0.35f, .seed = 30},

@@ -117,7 +117,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "--stats") return Stats(args[1]);
-    if (args.size() == 1 && args[0] != "--help" && args[0] != "--stats") return Generate(args[0]);
+    if (args.size() == 1 && !args[0].starts_with("-")) return Generate(args[0]);
     std::fprintf(stderr, "usage: douse_sfx OUTPUT_DIR | douse_sfx --stats DIR\n"
                          "  writes DIR/Effects/<Name>.wav and DIR/Musics/<Name>.wav (16-bit mono, %u Hz)\n", kSampleRate);
     return 2;
