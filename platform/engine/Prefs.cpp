@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <variant>
 
@@ -74,13 +76,15 @@ void CloseDb() {
 struct Attempt {
     int rc = SQLITE_OK;  // SQLITE_OK on success
     std::string error;   // what went wrong, for the error line
+    // The entries, when they could be read before the failure (a read-only file).
+    std::optional<std::map<std::string, Value, std::less<>>> entries;
 };
 
 Attempt Fail(sqlite3* db, int rc, const char* what) {
-    return {rc == SQLITE_OK ? SQLITE_ERROR : rc, std::string(what) + ": " + DbError(db, rc)};
+    return {rc == SQLITE_OK ? SQLITE_ERROR : rc, std::string(what) + ": " + DbError(db, rc), std::nullopt};
 }
 
-Attempt LoadRows(sqlite3* db, std::map<std::string, Value, std::less<>>& out) {
+Attempt LoadRows(sqlite3* db, const fs::path& file, std::map<std::string, Value, std::less<>>& out) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "reading entries");
@@ -102,7 +106,8 @@ Attempt LoadRows(sqlite3* db, std::map<std::string, Value, std::less<>>& out) {
                                    text ? static_cast<size_t>(sqlite3_column_bytes(st, 2)) : 0);
         } else {
             // Left in the file untouched; a later write of the key replaces it.
-            Log::Error("[prefs] entry '" + key + "' has unknown type '" + std::string(t) + "'; ignored");
+            Log::Error("[prefs] entry '" + key + "' of " + file.string() + " has unknown type '" +
+                       std::string(t) + "'; ignored");
         }
     }
     sqlite3_finalize(st);
@@ -142,7 +147,7 @@ Attempt TryOpen(const fs::path& file) {
         &check, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "checking");
     if (check != "ok") {
-        Attempt a{SQLITE_CORRUPT, "integrity check: " + check};
+        Attempt a{SQLITE_CORRUPT, "integrity check: " + check, std::nullopt};
         sqlite3_close(db);
         return a;
     }
@@ -159,16 +164,21 @@ Attempt TryOpen(const fs::path& file) {
     if (rc != SQLITE_OK) return fail(rc, "reading the schema");
     std::map<std::string, Value, std::less<>> values;
     if (hasTable) {
-        Attempt loaded = LoadRows(db, values);
+        Attempt loaded = LoadRows(db, file, values);
         if (loaded.rc != SQLITE_OK) {
             sqlite3_close(db);
             return loaded;
         }
     }
+    auto failAfterReading = [&](int code, const char* what) {
+        Attempt a = fail(code, what);
+        a.entries = std::move(values);
+        return a;
+    };
     if ((rc = sqlite3_exec(db, kSetupSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return fail(rc, "setting up");
+        return failAfterReading(rc, "setting up");
     if ((rc = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return fail(rc, "creating the table");
+        return failAfterReading(rc, "creating the table");
 
     sqlite3_stmt *upsert = nullptr, *remove = nullptr, *removeAll = nullptr;
     rc = sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
@@ -193,11 +203,41 @@ Attempt TryOpen(const fs::path& file) {
     return {};
 }
 
+std::string FileUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
+}
+
+// Reads the entries of a store that cannot be written (read-only file or folder).
+// A WAL store in a read-only folder cannot get its shared-memory file, so the last
+// resort reads it as immutable (no WAL can have been written there either).
+std::optional<std::map<std::string, Value, std::less<>>> ReadOnly(const fs::path& file) {
+    const std::string immutable = FileUri(file) + "?immutable=1";
+    for (const char* name : {file.c_str(), immutable.c_str()}) {
+        sqlite3* db = nullptr;
+        std::map<std::string, Value, std::less<>> values;
+        bool ok = sqlite3_open_v2(name, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+                  LoadRows(db, file, values).rc == SQLITE_OK;
+        sqlite3_close(db);
+        if (ok) return values;
+    }
+    return std::nullopt;
+}
+
 // Failures that say nothing about the file's contents: leave the file alone.
 bool IsTransient(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
+           primary == SQLITE_FULL || primary == SQLITE_INTERRUPT || primary == SQLITE_READONLY;
 }
 
 std::string UtcStamp() {
@@ -298,8 +338,12 @@ bool Prefs::Open(const fs::path& file) {
     std::error_code ec;
     bool exists = fs::exists(file, ec);
     if (!exists || IsTransient(first.rc)) {
-        Log::Error("[prefs] cannot open preferences file " + file.string() + " (" + first.error +
-                   "); preferences are kept in memory for this run");
+        // A read-only store still gives this run its entries; nothing is written back.
+        if (!first.entries && exists && (first.rc & 0xff) == SQLITE_READONLY) first.entries = ReadOnly(file);
+        if (first.entries) S().values = std::move(*first.entries);
+        Log::Error("[prefs] cannot open preferences file " + file.string() + " for writing (" + first.error +
+                   "); " + (first.entries ? "its entries are used but changes are" : "preferences are") +
+                   " kept in memory for this run");
         return false;
     }
 

@@ -302,6 +302,24 @@ TEST_F(PrefsFileTest, AnUnusableFolderFallsBackToMemoryWithAnError) {
     EXPECT_EQ(ReadBytes(blocked), "file");
 }
 
+// A store the user may read but not write keeps its file and its entries.
+TEST_F(PrefsFileTest, AReadOnlyFileIsReadButNeitherReplacedNorSetAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    ASSERT_TRUE(Prefs::Open(file_));
+    Prefs::SetInt("LEVEL1", 9);
+    Prefs::Close();
+    fs::permissions(file_, fs::perms::owner_read);
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Open(file_));
+    EXPECT_EQ(log.Count(file_.string(), LogLevel::Error), 1);
+    EXPECT_EQ(Prefs::GetInt("LEVEL1", 1), 9);
+    EXPECT_TRUE(SetAsideFiles().empty());
+    Prefs::Close();
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(PrefsFileTest, OpenInDataFolderUsesTheFolderSet) {
     DataFolder::Set(dir_.path());
     ASSERT_TRUE(Prefs::OpenInDataFolder());
