@@ -1,0 +1,186 @@
+// Offscreen renders of known scenes checked by their pixels.
+#include <cstdio>
+#include <fstream>
+
+#include "tests/render/RenderFixture.h"
+
+using namespace engine;
+using namespace render;
+
+TEST_F(OffscreenTest, ClearColourInTheCornerAndLitBoxInTheCentre) {
+    AddMesh(Shapes::Box({2, 2, 2}), Color(0.5f, 0.25f, 0.1f));
+    rt.Tick();
+    ASSERT_EQ(display->lastFrame().width, kWidth);
+    ASSERT_EQ(display->lastFrame().height, kHeight);
+    ExpectColor(Pixel(0, 0), kClear);
+    ExpectColor(Pixel(kWidth - 1, kHeight - 1), kClear);
+    // Facing the light square on: colour x (ambient + light).
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), Color(0.6f, 0.3f, 0.12f));
+    EXPECT_EQ(world->stats.meshRenderers, 1);
+
+    // Turned away from the light, only the ambient term is left on the visible face.
+    light->transform().SetRotation(Quaternion::Euler(0, 180, 0));
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), Color(0.1f, 0.05f, 0.02f));
+}
+
+TEST_F(OffscreenTest, BlendShapeChangesTheSilhouette) {
+    auto mesh = Shapes::Box({1, 2, 1});
+    Shapes::AddSquashBlendShape(*mesh, "Melt", 0.75f);
+    auto* g = AddMesh(mesh, Color(1, 1, 1));
+    auto* r = g->GetComponent<MeshRenderer>();
+    // Screen row a bit below the top of the box (y = 0.8 in the world).
+    int row = static_cast<int>(camera->WorldToScreenPoint({0, 0.8f, -0.5f}).y);
+    int below = static_cast<int>(camera->WorldToScreenPoint({0, -0.8f, -0.5f}).y);
+    rt.Tick();
+    EXPECT_GT(Pixel(kWidth / 2, row).r, 0.9f);
+    r->SetBlendShapeWeight(0, 100);  // top now at y = -0.5
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, row), kClear);
+    EXPECT_GT(Pixel(kWidth / 2, below).r, 0.9f);
+    r->SetBlendShapeWeight(0, 0);
+    rt.Tick();
+    EXPECT_GT(Pixel(kWidth / 2, row).r, 0.9f);
+}
+
+TEST_F(OffscreenTest, BlendModesMixWithWhatIsBehind) {
+    struct Case {
+        const char* name;
+        Color color;
+        BlendMode blend;
+        Color expected;
+    };
+    Color c(1, 0, 0, 0.5f);
+    Case cases[] = {
+        {"opaque", c, BlendMode::Opaque, Color(1, 0, 0)},
+        {"transparent", c, BlendMode::Transparent, Color(0.6f, 0.2f, 0.3f)},
+        {"additive", c, BlendMode::Additive, Color(0.7f, 0.4f, 0.6f)},
+    };
+    auto* g = AddMesh(Shapes::Quad({4, 4}), c);
+    auto* r = g->GetComponent<MeshRenderer>();
+    r->material().lit = false;
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        r->material().blend = k.blend;
+        rt.Tick();
+        ExpectColor(Pixel(kWidth / 2, kHeight / 2), k.expected);
+    }
+}
+
+TEST_F(OffscreenTest, SharedLooksAreInstancedInOneDrawCall) {
+    auto box = Shapes::Box({0.2f, 0.2f, 0.2f});
+    auto shared = MakeMaterial(Color::red());
+    for (int i = 0; i < 40; ++i) {
+        auto* g = AddMesh(box, Color::red(), {-1.5f + (i % 8) * 0.4f, -1.0f + (i / 8) * 0.4f, 0});
+        // Half share one material; the others own an equal copy.
+        if (i % 2 == 0) g->GetComponent<MeshRenderer>()->materials = {shared};
+    }
+    AddMesh(box, Color::green(), {0, 2, 0});
+    rt.Tick();
+    EXPECT_EQ(world->stats.meshRenderers, 41);
+    EXPECT_EQ(world->stats.drawCalls, 2);
+    EXPECT_EQ(world->stats.instancedBatches, 1);
+    // A colour change on the shared material shows on its renderers only.
+    shared->color = Color::blue();
+    rt.Tick();
+    EXPECT_EQ(world->stats.drawCalls, 3);
+}
+
+TEST_F(OffscreenTest, CanvasDrawsOverTheSceneInPixelsFromTheBottomLeft) {
+    AddMesh(Shapes::Box({10, 10, 1}), Color::white());
+    world->AddOverlayDrawer([&] {
+        world->canvas.FillRect({0, 0, 10, 20}, Color::green());
+        world->canvas.FillRect({kWidth - 10, kHeight - 10, 10, 10}, Color(1, 0, 0, 0.5f));
+        world->canvas.DrawText(*Font::Default(true), "W", {30, 60}, 40, Color::black());
+    });
+    rt.Tick();
+    ExpectColor(Pixel(5, 5), Color::green());
+    Color scene = Pixel(5, 25);  // just above the rect: the lit white box
+    EXPECT_GT(scene.g, 0.9f);
+    EXPECT_GT(scene.b, 0.9f);
+    ExpectColor(Pixel(kWidth - 5, kHeight - 5), Color(1, 0.5f * scene.g, 0.5f * scene.b), 0.02f);
+    int dark = 0;
+    for (int y = 60; y < 100; ++y)
+        for (int x = 30; x < 70; ++x) dark += Pixel(x, y).r < 0.2f;
+    EXPECT_GT(dark, 100);  // the glyph is drawn above its baseline
+    // Calls made in Update are drawn under the hooks' calls, then dropped with their frame.
+    rt.Tick();
+    ExpectColor(Pixel(5, 5), Color::green());
+}
+
+TEST_F(OffscreenTest, MissingTextureIsAnErrorLineAndACheckerboard) {
+    RegisterResourceLoaders();
+    LogCapture log;
+    auto tex = LoadTexture("Textures/NoSuchTexture");
+    ASSERT_TRUE(tex);
+    EXPECT_TRUE(tex->isPlaceholder());
+    EXPECT_GE(log.Count("NoSuchTexture", LogLevel::Error), 1);
+    auto* g = AddMesh(Shapes::Quad({6, 8}), Color::white());
+    auto& m = g->GetComponent<MeshRenderer>()->material();
+    m.texture = tex;
+    m.lit = false;
+    rt.Tick();
+    int magenta = 0, black = 0;
+    for (int y = 0; y < kHeight; y += 3)
+        for (int x = 0; x < kWidth; x += 3) {
+            Color p = Pixel(x, y);
+            magenta += p.r > 0.9f && p.g < 0.1f && p.b > 0.9f;
+            black += p.r < 0.1f && p.g < 0.1f && p.b < 0.1f;
+        }
+    EXPECT_GT(magenta, 100);
+    EXPECT_GT(black, 100);
+}
+
+TEST_F(OffscreenTest, SpritesAndBillboardsDrawInTheWorld) {
+    auto* g = new GameObject("Sprite");
+    auto* s = g->AddComponent<SpriteRenderer>();
+    s->sprite = Sprite::FromTexture(WhiteTexture());  // 1 pixel at 100 per unit
+    s->color = Color::yellow();
+    g->transform().SetLocalScale({100, 100, 1});     // one world unit square
+    world->world.Billboard({0, 1.5f, 0}, 0.8f, Color::red(), 0, WhiteTexture(), BlendMode::Transparent);
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), Color::yellow());
+    int row = static_cast<int>(camera->WorldToScreenPoint({0, 1.5f, 0}).y);
+    ExpectColor(Pixel(kWidth / 2, row), Color::red());
+    EXPECT_EQ(world->stats.billboards, 1);
+}
+
+TEST_F(OffscreenTest, ScreenshotIsAPngOfTheWindowSize) {
+    std::string path = ::testing::TempDir() + "render_shot.png";
+    std::remove(path.c_str());
+    AddMesh(Shapes::Box({2, 2, 2}), Color::red());
+    display->RequestScreenshot(path);
+    rt.Tick();
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    Image img = Image::LoadPng(path);
+    EXPECT_EQ(img.width, kWidth);
+    EXPECT_EQ(img.height, kHeight);
+    // Same picture as the frame, bottom row first after loading.
+    ExpectColor(img.GetPixel(0, 0), kClear);
+    EXPECT_GT(img.GetPixel(kWidth / 2, kHeight / 2).r, 0.5f);
+    std::remove(path.c_str());
+}
+
+TEST(OffscreenScreenshot, LastFrameIsWrittenWhenTheDisplayCloses) {
+    std::string path = ::testing::TempDir() + "render_last.png";
+    std::remove(path.c_str());
+    {
+        Runtime rt;
+        DisplayOptions o;
+        o.mode = DisplayMode::Offscreen;
+        o.width = 64;
+        o.height = 128;
+        o.screenshotPath = path;
+        ASSERT_TRUE(OpenDisplay(rt, o));
+        rt.RunFrames(3);
+        CloseDisplay(rt);
+    }
+    Image img = Image::LoadPng(path);
+    EXPECT_EQ(img.width, 64);
+    EXPECT_EQ(img.height, 128);
+    std::remove(path.c_str());
+}
