@@ -7,6 +7,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/UiDraw.h"
+#include "platform/render/RenderWorld.h"
 
 namespace ui {
 
@@ -25,6 +27,7 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     auto& rt = engine::Runtime::Current();
+    rt.Service<render::RenderWorld>();
     rt.Service<CanvasRegistry>().Add(this);
     rt.Service<EventSystem>();  // a canvas on screen takes touches
     Layout();
@@ -100,7 +103,16 @@ void CanvasRegistry::Add(Canvas* c) {
     for (auto& h : canvases_)
         if (h.get() == c) return;
     canvases_.emplace_back(c);
+    if (!drawerId_)
+        drawerId_ = runtime_.Service<render::RenderWorld>().AddOverlayDrawer([this] {
+            auto& canvas2d = runtime_.Service<render::RenderWorld>().canvas;
+            for (Canvas* cv : Sorted()) DrawCanvas(*cv, canvas2d);
+        });
 }
+
+// The render world was made before this registry (Canvas::OnEnable), so it outlives it
+// and nothing draws once the runtime is being torn down.
+CanvasRegistry::~CanvasRegistry() = default;
 
 void CanvasRegistry::Remove(Canvas* c) {
     std::erase_if(canvases_, [c](const engine::Handle<Canvas>& h) { return !h || h.get() == c; });
@@ -109,7 +121,8 @@ void CanvasRegistry::Remove(Canvas* c) {
 std::vector<Canvas*> CanvasRegistry::Sorted() const {
     std::vector<Canvas*> out;
     for (auto& h : canvases_)
-        if (Canvas* c = h.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+        if (Canvas* c = h.get(); c && c->isActiveAndEnabled())
+            if (auto* r = c->GetComponent<RectTransform>(); !r || !r->parentRectTransform()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }

@@ -66,7 +66,8 @@ bool GroupInteractable(const engine::GameObject& g);
 // Per-runtime list of the active canvases, in sorting order.
 class CanvasRegistry {
 public:
-    explicit CanvasRegistry(engine::Runtime&) {}
+    explicit CanvasRegistry(engine::Runtime& runtime) : runtime_(runtime) {}
+    ~CanvasRegistry();
     void Add(Canvas* c);
     void Remove(Canvas* c);
     // Active canvases sorted by sortingOrder (stable by enable order).
@@ -74,6 +75,8 @@ public:
     void LayoutAll();
 
 private:
+    engine::Runtime& runtime_;
+    int drawerId_ = 0;
     std::vector<engine::Handle<Canvas>> canvases_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 
 namespace ui {
 
@@ -44,6 +45,7 @@ void EventSystem::Tick() {
     injected_.clear();
     if (auto* reg = runtime_.FindService<CanvasRegistry>()) reg->LayoutAll();
     for (auto& p : input) Process(p);
+    if (auto* ti = runtime_.FindService<TextInput>()) ti->Pump();
 }
 
 GameObject* EventSystem::RaycastTopmost(Vector2 p) const {

@@ -31,8 +31,8 @@ void Image::FilledRect(Rect& local, Rect& uv) const {
     RectTransform* r = rectTransform();
     local = r ? r->rect() : Rect{};
     uv = {0, 0, 1, 1};
-    if (preserveAspect && sprite && sprite->width > 0 && sprite->height > 0 && local.width > 0 && local.height > 0) {
-        float aspect = static_cast<float>(sprite->width) / sprite->height;
+    if (preserveAspect && sprite && sprite->rect.width > 0 && sprite->rect.height > 0 && local.width > 0 && local.height > 0) {
+        float aspect = sprite->rect.width / sprite->rect.height;
         if (local.width / local.height > aspect) {
             float w = local.height * aspect;
             local.x += (local.width - w) * 0.5f;

@@ -10,7 +10,7 @@
 #include "platform/engine/Math.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
-#include "platform/ui/Sprite.h"
+#include "platform/render/Texture.h"
 
 namespace ui {
 
@@ -37,7 +37,7 @@ class Image : public Graphic {
 public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
-    SpriteRef sprite;
+    render::SpriteRef sprite;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     // 0 fills from the left (or bottom, or the start angle); 1 from the other side.

@@ -1,5 +1,6 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/render/Display.h"
 #include "platform/ui/EventSystem.h"
 
 namespace ui {
@@ -26,13 +27,26 @@ void TextInput::Focus(InputField* f) {
     if (old == f) return;
     focused_ = f;
     if (old) old->DeactivateInputField();
-    if (!old && onStart) onStart();
+    if (!old) {
+        if (onStart) onStart();
+        else if (auto* d = runtime_.FindService<render::Display>()) d->StartTextInput();
+    }
 }
 
 void TextInput::Blur(InputField* f) {
     if (focused_.get() != f) return;
     focused_.reset();
     if (onStop) onStop();
+    else if (auto* d = runtime_.FindService<render::Display>()) d->StopTextInput();
+}
+
+void TextInput::Pump() {
+    auto* q = runtime_.FindService<render::TextInputQueue>();
+    if (!q) return;
+    if (!q->text.empty()) Type(q->text);
+    for (int i = 0; i < q->backspaces; ++i) Backspace();
+    if (q->submitted) Submit();
+    q->Clear();
 }
 
 void TextInput::Type(const std::string& utf8) {

@@ -1,6 +1,6 @@
 // InputField: an editable line of text.  A tap selects it and starts text input
 // (the on-screen keyboard on touch devices); typed text arrives through the
-// TextInput service, which the window layer feeds from SDL text events.  A tap
+// TextInput service, fed from the display's text events every frame.  A tap
 // elsewhere, or Enter, ends editing.
 #pragma once
 
@@ -17,9 +17,12 @@ class InputField;
 // Per-runtime bridge between the window's text events and the focused field.
 class TextInput {
 public:
-    explicit TextInput(engine::Runtime&) {}
-    // Hooks the window layer installs: show / hide the keyboard (SDL_StartTextInput).
+    explicit TextInput(engine::Runtime& runtime) : runtime_(runtime) {}
+    // Show / hide the keyboard; by default the display's text input is switched.
     std::function<void()> onStart, onStop;
+    // Moves the text typed on the display (render::TextInputQueue) to the focused field;
+    // the event system calls it every frame.
+    void Pump();
     // Called by the window layer for SDL_TEXTINPUT, Backspace and Enter.
     void Type(const std::string& utf8);
     void Backspace();
@@ -31,6 +34,7 @@ private:
     friend class InputField;
     void Focus(InputField* f);
     void Blur(InputField* f);
+    engine::Runtime& runtime_;
     engine::Handle<InputField> focused_;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/engine/Template.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/UI.h"
 
 namespace ui {
@@ -20,7 +21,7 @@ engine::ComponentBinder<T> SelectableFields(engine::ComponentBinder<T> b) {
 
 void RegisterComponents() {
     auto& r = engine::ComponentRegistry::Get();
-    RegisterSpriteLoader();
+    render::RegisterResourceLoaders();
     r.Register<RectTransform>("RectTransform")
         .Field("anchorMin", Up<RectTransform>(&RectTransform::anchorMin))
         .Field("anchorMax", Up<RectTransform>(&RectTransform::anchorMax))

@@ -3,8 +3,8 @@
 // filled images), plain and rich text, buttons, toggles, sliders, drop-down lists,
 // text input fields and layout groups.  The EventSystem turns pointer input into
 // press, release, click, drag and drop events for the elements under the finger.
-// Needs: engine (and stb_image for sprites).  Drawing goes through the renderer
-// (UiDraw.h) and is skipped when there is none, so everything works headless.
+// Needs: engine and render (sprites, fonts, the 2D canvas).  Drawing is recorded
+// by the renderer in every mode, so everything works headless.
 #pragma once
 
 #include "platform/ui/Canvas.h"
@@ -17,11 +17,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/Sprite.h"
+#include "platform/ui/UiDraw.h"
 
 namespace ui {
 
-// Binds the UI components' template fields and the Sprite loader; call once at start-up.
+// Binds the UI components' template fields (and the renderer's sprite loader); call once.
 void RegisterComponents();
 
 }  // namespace ui

@@ -131,11 +131,11 @@ TEST(UiTemplates, WidgetsLoadFromATemplateWithTheirFields) {
 
 TEST(UiTemplates, AMissingSpriteIsAPlaceholderWithOneErrorLine) {
     engine::LogCapture logs;
-    ui::SpriteRef s = ui::LoadSprite("/nonexistent/flag.png", "flag");
+    render::SpriteRef s = render::LoadSprite("Sprites/I18n/Nowhere");
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->placeholder);
-    EXPECT_EQ(s->width, 8);
-    EXPECT_EQ(logs.Count("/nonexistent/flag.png", engine::LogLevel::Error), 1);
+    ASSERT_NE(s->texture, nullptr);
+    EXPECT_TRUE(s->texture->isPlaceholder());
+    EXPECT_EQ(logs.Count("Nowhere", engine::LogLevel::Error), 1);
 }
 
 }  // namespace
