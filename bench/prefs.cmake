@@ -1,0 +1,1 @@
+douse_bench(bench_prefs SOURCES prefs_bench.cpp DEPS douse_engine)
