@@ -13,6 +13,9 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/render/Display.h"
+#include "platform/render/Registration.h"
+#include "app/Startup.h"
 
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -66,14 +69,31 @@ int RunGame(const douse::AppOptions& opt) {
     ro.frameDelta = opt.mode == douse::DisplayMode::Windowed ? 0.0 : 1.0 / 60.0;
     engine::Runtime runtime(ro);
 
+    render::DisplayOptions display;
+    display.mode = opt.mode == douse::DisplayMode::Windowed    ? render::DisplayMode::Windowed
+                   : opt.mode == douse::DisplayMode::Offscreen ? render::DisplayMode::Offscreen
+                                                               : render::DisplayMode::Headless;
+    display.width = opt.windowWidth;
+    display.height = opt.windowHeight;
+    display.screenshotPath = opt.screenshot;
+    if (!render::OpenDisplay(runtime, display)) return render::DisplayExitCode();
+    render::RegisterComponents();
+
+    if (!douse::StartGame(runtime)) {
+        engine::Log::Error("[app] the game could not start; see the lines above");
+        return 1;
+    }
+
+    // Without a window, a run with no frame count still ends: a minute of play.
+    int frames = opt.frames >= 0 ? opt.frames : (opt.mode == douse::DisplayMode::Windowed ? -1 : 3600);
     int frame = 0;
-    while (!runtime.quitRequested() && (opt.frames < 0 || frame < opt.frames)) {
+    while (!runtime.quitRequested() && (frames < 0 || frame < frames)) {
         if (g_interrupted) runtime.RequestQuit();
         runtime.Tick();
         ++frame;
-        if (opt.frames < 0 && opt.mode != douse::DisplayMode::Windowed) break;  // nothing to show yet
     }
     runtime.NotifyApplicationQuit();
+    render::CloseDisplay(runtime);
     return 0;
 }
 
