@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gestures/TouchProcessor.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -16,6 +17,25 @@ EventSystem::EventSystem(engine::Runtime& runtime) : runtime_(runtime) {
     previous_ = g_current;
     g_current = this;
     stageId_ = runtime_.AddStageCallback(engine::Stage::Input, [this] { Tick(); });
+    // Fingers come from the touch processor, which owns the raw input queue: the UI
+    // sees each event before the gestures, and tells them which touches are its own.
+    auto& touches = runtime_.Service<gestures::TouchProcessor>();
+    touches.PointerEvents.AddListener([this](const engine::PointerEvent& e, bool) { OnPointerEvent(e); });
+    touches.SetUiHitTest([this](Vector2 p) { return enabled && RaycastTopmost(p) != nullptr; });
+}
+
+void EventSystem::OnPointerEvent(const engine::PointerEvent& e) {
+    using T = engine::PointerEvent::Type;
+    using Phase = PointerInput::Phase;
+    LayoutIfNeeded();
+    Phase phase = e.type == T::Down ? Phase::Began : e.type == T::Move ? Phase::Moved : e.type == T::Up ? Phase::Ended : Phase::Canceled;
+    Process({e.id, e.position, phase});
+}
+
+void EventSystem::LayoutIfNeeded() {
+    if (laidOutFrame_ == runtime_.frameCount()) return;
+    laidOutFrame_ = runtime_.frameCount();
+    if (auto* reg = runtime_.FindService<CanvasRegistry>()) reg->LayoutAll();
 }
 
 EventSystem::~EventSystem() {
@@ -43,7 +63,8 @@ void EventSystem::Tick() {
     if (source_) input = source_();
     input.insert(input.end(), injected_.begin(), injected_.end());
     injected_.clear();
-    if (auto* reg = runtime_.FindService<CanvasRegistry>()) reg->LayoutAll();
+    laidOutFrame_ = -1;  // elements may have moved since an earlier event this frame
+    LayoutIfNeeded();
     for (auto& p : input) Process(p);
     if (auto* ti = runtime_.FindService<TextInput>()) ti->Pump();
 }

@@ -4,16 +4,17 @@
 // on the pressed element, then click (when released over it) or else drop on the
 // element under the finger, then end of drag on the dragged element.
 //
-// Pointer input: by default the system reads the gestures module's touches through
-// a pointer source the app installs (SetPointerSource); tests and bots can also
-// Inject pointer changes directly.  It never drains engine::InputQueue itself, so the
-// touch processor keeps sole ownership of the raw events.
+// Pointer input: the system listens to the gestures module's TouchProcessor, which
+// drains engine::InputQueue and hands every event to the UI before the gestures (and
+// asks the UI's hit test which touches are over it).  Tests and bots can also Inject
+// pointer changes, or install an extra PointerSource polled every input stage.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <vector>
 
+#include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/EventHandlers.h"
@@ -69,6 +70,9 @@ public:
 
 private:
     void Tick();
+    void OnPointerEvent(const engine::PointerEvent& e);
+    void LayoutIfNeeded();
+    int laidOutFrame_ = -1;
     void Press(PointerEventData& e);
     void Move(PointerEventData& e, Vector2 pos);
     void Release(PointerEventData& e, bool canceled);

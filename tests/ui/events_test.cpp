@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gestures/TouchProcessor.h"
 #include "tests/ui/UiTestKit.h"
 
 namespace {
@@ -159,6 +160,29 @@ TEST_F(UiFixture, ADestroyedPressedElementEndsTheGestureQuietly) {
     MoveTo({400, 200});
     Up({400, 200});
     EXPECT_EQ(log, (std::vector<std::string>{"Down A"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiFixture, RawPointerEventsReachTheUiThroughTheTouchProcessor) {
+    std::vector<std::string> log;
+    Element("A", {200, 200}, {100, 100})->AddComponent<ClickRecorder>()->log = &log;
+    auto& queue = rt.Service<engine::InputQueue>();
+    using T = engine::PointerEvent::Type;
+    queue.Push({T::Down, 0, {200, 200}});
+    queue.Push({T::Up, 0, {200, 200}});
+    rt.Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"Down A", "Up A", "Click A"}));
+    // The gestures learn which fingers went down on the UI.
+    queue.Push({T::Down, 1, {200, 200}});
+    queue.Push({T::Down, 2, {900, 900}});
+    rt.Tick();
+    auto& touches = rt.Service<gestures::TouchProcessor>().touches();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_TRUE(touches[0].overUi);
+    EXPECT_FALSE(touches[1].overUi);
 }
 
 }  // namespace
