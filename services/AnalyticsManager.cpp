@@ -9,8 +9,9 @@ void AnalyticsManager::Awake() {
     if (QVManager* m = qvManager()) m->analyticsManager = this;
 }
 
-int AnalyticsManager::GetPlaytime(float t) const {
-    return static_cast<int>((engine::Time::time() - t) * 1000.0f);
+int AnalyticsManager::GetPlaytime(double t) const {
+    // Kept in double: a float clock truncates 0.5 s to 499 ms.
+    return static_cast<int>((engine::Time::timeAsDouble() - t) * 1000.0 + 1e-6);
 }
 
 void AnalyticsManager::OnGameStarted(int level) {
@@ -19,7 +20,7 @@ void AnalyticsManager::OnGameStarted(int level) {
     g.level = level;
     session_.games.push_back(g);
     _gameD = session_.games.size() - 1;
-    _gamePlaytime = engine::Time::time();
+    _gamePlaytime = engine::Time::timeAsDouble();
     ++session_.nb_start;
 }
 

@@ -29,7 +29,7 @@ public:
     void OnGameStarted(int level);
     void OnGameFinished(bool win, const std::string& data);
     // Whole milliseconds of game time since t, truncated.
-    int GetPlaytime(float t) const;
+    int GetPlaytime(double t) const;
 
     const SessionData& session() const { return session_; }
     bool HasOpenGame() const { return _gameD.has_value(); }
@@ -40,7 +40,7 @@ protected:
 private:
     SessionData session_;
     std::optional<size_t> _gameD;  // index of the open record in session_.games
-    float _gamePlaytime = 0;
+    double _gamePlaytime = 0;  // game time at which the open game started
 };
 
 }  // namespace gearvane
