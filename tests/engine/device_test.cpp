@@ -1,6 +1,7 @@
 // Device facilities and the data folder: identifiers, locale, system figures,
 // opening web pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,32 @@ TEST_F(DeviceTest, OnlyWebAddressesAreOpened) {
 TEST_F(DeviceTest, TheOpenerDecidesTheResult) {
     Device::SetUrlOpener([](const std::string&) { return false; });
     EXPECT_FALSE(Device::OpenURL("https://example.com"));
+}
+
+// The real launcher: a stand-in xdg-open on PATH reports its arguments through a
+// FIFO (the read blocks until it has written, so nothing waits on a clock).
+TEST_F(DeviceTest, XdgOpenGetsTheAddressAsOneArgumentWithoutAShell) {
+    const fs::path bin = dir_.path() / "bin";
+    const fs::path fifo = dir_.path() / "args";
+    fs::create_directory(bin);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << fifo.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    ScopedEnv env("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+
+    const std::string sent = "https://example.com/?a=1;touch${IFS}pwned&b=$(id)`id`|true";
+    ASSERT_TRUE(Device::OpenURL(sent));
+    std::ifstream in(fifo);
+    std::string count, arg;
+    std::getline(in, count);
+    std::getline(in, arg);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(arg, sent);
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }
 
 struct FolderCase {
