@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/flow/QVBehaviour.h"
+#include "platform/tween/TweenHandle.h"
 
 namespace douse {
 
@@ -37,7 +38,7 @@ public:
     };
     static EnemyHooks& enemyHooks();
 
-    bool jumping() const { return jumpRoutine_ != 0; }
+    bool jumping() const { return jumpTween_.IsActive(); }
 
 protected:
     void Start() override;
@@ -45,7 +46,7 @@ protected:
 private:
     void EndStep();
     void Landed();
-    engine::RoutineId jumpRoutine_ = 0;
+    tween::Tween jumpTween_;
 };
 
 }  // namespace douse

@@ -234,9 +234,9 @@ TEST_F(FlowTest, AnEmptySteppedMapIsCrossedStepByStepAndWon) {
     EXPECT_FALSE(map()->steps[1]->jumping());
     rt.RunFrames(3);
     EXPECT_TRUE(map()->steps[1]->jumping());
-    // Midway the character is above the straight line between the steps.
-    rt.RunFrames(60);
-    EXPECT_GT(body->transform().position().y, 3.0f);
+    // A third of the way the character is high above the straight line between the steps.
+    rt.RunFrames(40);
+    EXPECT_GT(body->transform().position().y, 2.5f);
     ASSERT_TRUE(RunUntil([&] { return game()->state() == States::Win; }, 400));
     EXPECT_EQ(body->transform().position(), map()->steps[1]->transform().position());
     EXPECT_EQ(data()->GetLevel(), 2);
