@@ -48,6 +48,14 @@ struct Store {
     sqlite3_stmt* removeAll = nullptr;
     fs::path path;
     bool writeFailing = false;  // reported once until a write works again
+
+    // A normal exit folds the WAL into the main file, as Close() does.
+    ~Store() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(remove);
+        sqlite3_finalize(removeAll);
+        sqlite3_close(db);
+    }
 };
 
 Store& S() {
