@@ -1,0 +1,35 @@
+// AdOverlayView: draws the stand-in's overlay and banner with UI widgets on a canvas
+// above everything else, and turns taps on its buttons into AdMediation's Close,
+// ClickAd, Accept, Decline and ClickBanner.  Its state comes from AdMediation every
+// frame; without a renderer it still lays out and takes taps (headless runs).
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+namespace ui {
+class Button;
+class Text;
+}  // namespace ui
+
+namespace sdk {
+
+class AdMediation;
+
+class AdOverlayView : public engine::Component {
+public:
+    // Builds the overlay object (kept across scene loads) for this SDK.
+    static AdOverlayView* Create(AdMediation& mediation);
+
+    void LateUpdate() override;
+
+    // Parts, for tests and the bot (null once destroyed).
+    engine::Handle<engine::GameObject> fullscreen, consent, bannerArea;
+    engine::Handle<ui::Text> title, countdown, closeLabel, consentTitle;
+    engine::Handle<ui::Button> closeButton, learnMoreButton, acceptButton, declineButton, bannerButton;
+
+private:
+    AdMediation* mediation_ = nullptr;
+};
+
+}  // namespace sdk
