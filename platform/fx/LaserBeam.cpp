@@ -1,0 +1,38 @@
+#include "platform/fx/LaserBeam.h"
+
+#include "platform/engine/Runtime.h"
+#include "platform/render/RenderWorld.h"
+
+namespace fx {
+
+void LaserBeam::OnEnable() {
+    end_ = transform().position() + transform().forward() * maxLength;
+    hitting_ = false;
+    auto& rw = engine::Runtime::Current().Service<render::RenderWorld>();
+    drawerId_ = rw.AddWorldDrawer([this] {
+        if (!isActiveAndEnabled()) return;
+        engine::Runtime::Current().Service<render::RenderWorld>().world.Line(transform().position(), end_, width, startColor,
+                                                                              endColor, texture, blend);
+    });
+}
+
+void LaserBeam::OnDisable() {
+    if (auto* rw = engine::Runtime::Current().FindService<render::RenderWorld>()) rw->RemoveDrawer(drawerId_);
+    drawerId_ = 0;
+    hitting_ = false;
+}
+
+void LaserBeam::FixedUpdate() {
+    Vector3 origin = transform().position(), dir = transform().forward();
+    CastHit hit;
+    hitting_ = CastAgainstWorld(engine::Runtime::Current(), origin, dir, maxLength, 0, layerMask, true, hit);
+    if (!hitting_) {
+        end_ = origin + dir * maxLength;
+        return;
+    }
+    end_ = hit.point;
+    last_ = {hit.collider, hit.object, hit.point, hit.normal, hit.distance};
+    onHit.Invoke(last_);
+}
+
+}  // namespace fx

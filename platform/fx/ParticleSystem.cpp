@@ -1,0 +1,182 @@
+#include "platform/fx/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Runtime.h"
+#include "platform/fx/WorldCast.h"
+#include "platform/render/RenderWorld.h"
+
+namespace fx {
+
+void ParticleSystem::Awake() {}
+
+void ParticleSystem::OnEnable() {
+    auto& rw = engine::Runtime::Current().Service<render::RenderWorld>();
+    drawerId_ = rw.AddWorldDrawer([this] { Draw(); });
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() {
+    if (auto* rw = engine::Runtime::Current().FindService<render::RenderWorld>()) rw->RemoveDrawer(drawerId_);
+    drawerId_ = 0;
+}
+
+void ParticleSystem::Play() {
+    if (paused_) { paused_ = false; return; }
+    if (playing_ && emitting_) return;
+    playing_ = emitting_ = true;
+    cycleTime_ = 0;
+    emitAccumulator_ = 0;
+    nextBurst_ = 0;
+    std::sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+}
+
+void ParticleSystem::Stop(bool clear) {
+    emitting_ = false;
+    paused_ = false;
+    if (clear) particles_.clear();
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) EmitOne();
+    if (count > 0) playing_ = true;
+}
+
+void ParticleSystem::AddParticle(const Particle& p) {
+    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    particles_.push_back(p);
+    playing_ = true;
+}
+
+void ParticleSystem::EmitOne() {
+    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    const engine::Transform& t = transform();
+    Vector3 dir{0, 0, 1}, offset{};
+    if (shape == Shape::Sphere) {
+        dir = engine::Random::onUnitSphere();
+        offset = dir * (radius * engine::Random::value());
+    } else if (shape == Shape::Cone) {
+        float half = engine::Mathf::Clamp(angle, 0.0f, 89.0f) * engine::Mathf::Deg2Rad;
+        engine::Vector2 c = engine::Random::insideUnitCircle();
+        float spread = std::tan(half);
+        dir = Vector3{c.x * spread, c.y * spread, 1}.normalized();
+        offset = Vector3{c.x * radius, c.y * radius, 0};
+    }
+    Particle p;
+    p.position = t.TransformPoint(offset);
+    p.velocity = t.TransformDirection(dir) * startSpeed.Sample();
+    p.lifetime = std::max(1e-3f, startLifetime.Sample());
+    p.size = startSize.Sample();
+    p.color = startColor == startColor2 ? startColor : Color::Lerp(startColor, startColor2, engine::Random::value());
+    particles_.push_back(p);
+}
+
+void ParticleSystem::FixedUpdate() {
+    Simulate(static_cast<float>(engine::Runtime::Current().options().fixedDelta));
+}
+
+void ParticleSystem::Simulate(float dt) {
+    events_.clear();
+    if (paused_) return;
+    if (emitting_) {
+        float before = cycleTime_;
+        cycleTime_ += dt;
+        emitAccumulator_ += rateOverTime * dt;
+        int n = static_cast<int>(emitAccumulator_);
+        emitAccumulator_ -= static_cast<float>(n);
+        for (int i = 0; i < n; ++i) EmitOne();
+        while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < cycleTime_ && bursts[nextBurst_].time >= before - 1e-6f) {
+            for (int i = 0; i < bursts[nextBurst_].count; ++i) EmitOne();
+            ++nextBurst_;
+        }
+        if (cycleTime_ >= duration) {
+            if (looping) { cycleTime_ -= duration; nextBurst_ = 0; }
+            else emitting_ = false;
+        }
+    }
+    Vector3 g = Vector3{0, -9.81f, 0} * (gravityModifier * dt);
+    size_t w = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity += g;
+        Vector3 from = p.position;
+        p.position += p.velocity * dt;
+        if (collisionEnabled) Collide(p, from, dt);
+        if (p.age >= p.lifetime) continue;
+        particles_[w++] = p;
+    }
+    particles_.resize(w);
+    if (!emitting_ && particles_.empty()) playing_ = false;
+    if (!events_.empty() && sendCollisionMessages) DispatchEvents();
+}
+
+void ParticleSystem::Collide(Particle& p, Vector3 from, float dt) {
+    Vector3 move = p.position - from;
+    float len = move.magnitude();
+    if (len <= 1e-6f) return;
+    CastHit hit;
+    float r = std::max(0.0f, p.size * radiusScale);
+    if (!CastAgainstWorld(engine::Runtime::Current(), from, move / len, len, r, collidesWith, false, hit)) return;
+    if (hit.object == &gameObject()) return;  // a system does not collide with its own object
+    engine::ParticleCollisionEvent e;
+    e.intersection = hit.point;
+    e.normal = hit.normal;
+    e.velocity = p.velocity;
+    e.colliderObject = hit.object;
+    e.collider = hit.collider;
+    events_.push_back(e);
+    if (killOnCollision) { p.age = p.lifetime; return; }
+    Vector3 vn = hit.normal * Vector3::Dot(p.velocity, hit.normal);
+    Vector3 vt = p.velocity - vn;
+    p.velocity = (vt - vn * bounce) * (1.0f - dampen);
+    p.position = from + move / len * hit.distance + hit.normal * 1e-3f;
+    p.age += p.lifetime * lifetimeLoss;
+}
+
+int ParticleSystem::GetCollisionEvents(const engine::GameObject& other, std::vector<engine::ParticleCollisionEvent>& out) const {
+    int n = 0;
+    for (auto& e : events_)
+        if (e.colliderObject.get() == &other) { out.push_back(e); ++n; }
+    return n;
+}
+
+void ParticleSystem::DispatchEvents() {
+    // One report per object touched, in the order of their first contact.
+    std::vector<engine::Handle<engine::GameObject>> touched;
+    for (auto& e : events_) {
+        bool seen = false;
+        for (auto& t : touched) seen = seen || t.get() == e.colliderObject.get();
+        if (!seen && e.colliderObject) touched.push_back(e.colliderObject);
+    }
+    engine::Handle<engine::GameObject> self(&gameObject());
+    auto notify = [](engine::GameObject& target, engine::GameObject& other) {
+        std::vector<engine::Handle<engine::Component>> comps;
+        for (auto& c : target.components()) comps.emplace_back(c.get());
+        for (auto& h : comps)
+            if (engine::Component* c = h.get(); c && c->isActiveAndEnabled()) c->OnParticleCollision(other);
+    };
+    for (auto& t : touched) {
+        if (!self.get() || !t.get()) continue;
+        notify(*self.get(), *t.get());
+        if (self.get() && t.get()) notify(*t.get(), *self.get());
+    }
+}
+
+void ParticleSystem::Draw() {
+    if (particles_.empty()) return;
+    auto* rt = engine::Runtime::CurrentOrNull();
+    if (!rt) return;
+    auto& batch = rt->Service<render::RenderWorld>().world;
+    for (auto& p : particles_) {
+        float t = p.age / p.lifetime;
+        Color c = p.color;
+        if (colorOverLifetimeEnabled) c = c * colorOverLifetime.Evaluate(t);
+        float size = p.size * (1.0f + (sizeOverLifetimeEnd - 1.0f) * t);
+        batch.Billboard(p.position, size, c, p.rotation, texture, blend);
+    }
+}
+
+}  // namespace fx

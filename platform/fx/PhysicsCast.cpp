@@ -1,0 +1,21 @@
+#include "platform/engine/Runtime.h"
+#include "platform/fx/WorldCast.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace fx {
+
+bool CastAgainstWorld(engine::Runtime& runtime, Vector3 origin, Vector3 direction, float maxDistance, float radius,
+                      unsigned layerMask, bool hitTriggers, CastHit& hit) {
+    auto& world = runtime.Service<engine::PhysicsWorld>();
+    engine::RaycastHit h;
+    auto q = hitTriggers ? engine::QueryTriggerInteraction::UseGlobal : engine::QueryTriggerInteraction::Ignore;
+    if (!world.Raycast(origin, direction, h, maxDistance + radius, layerMask, q) || !h.collider) return false;
+    hit.collider = h.collider;
+    hit.object = &h.collider->gameObject();
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = std::max(0.0f, h.distance - radius);
+    return true;
+}
+
+}  // namespace fx

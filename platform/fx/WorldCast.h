@@ -1,0 +1,36 @@
+// WorldCast: the one physics query the effects need - the first shape met by a ray
+// or a moving sphere.  Implemented on the physics module's casts; an effect never
+// touches physics internals.
+#pragma once
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Math.h"
+
+namespace engine {
+class Collider;
+class Runtime;
+}
+
+namespace fx {
+
+using engine::Vector3;
+
+struct CastHit {
+    engine::GameObject* object = nullptr;
+    engine::Collider* collider = nullptr;
+    Vector3 point, normal;
+    float distance = 0;
+};
+
+// Layers hit by default: every layer but "Ignore Raycast".
+inline constexpr unsigned kDefaultRaycastLayers = ~(1u << engine::Layers::IgnoreRaycast);
+
+// First shape hit by a ball of `radius` moving from origin along the unit direction
+// up to maxDistance (radius 0: a ray); the ball is traced by a ray along its path
+// reaching `radius` further, so `distance` is where the ball's centre stops.  Trigger
+// shapes are hit only when asked.  False when nothing is hit.
+bool CastAgainstWorld(engine::Runtime& runtime, Vector3 origin, Vector3 direction, float maxDistance, float radius,
+                      unsigned layerMask, bool hitTriggers, CastHit& hit);
+
+}  // namespace fx
