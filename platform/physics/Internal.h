@@ -1,0 +1,75 @@
+// Bullet-side records of the physics world.  Included by this folder's .cpp files only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine::physics_detail {
+
+struct BodyRec;
+
+// Placement of an object as last seen by the world.
+struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    bool operator==(const Placement& o) const {
+        return position == o.position && rotation.x == o.rotation.x && rotation.y == o.rotation.y &&
+               rotation.z == o.rotation.z && rotation.w == o.rotation.w && scale == o.scale;
+    }
+};
+
+// Shape dimensions after the object's scale, in the shape's own frame.
+struct ShapeDims {
+    Collider* owner = nullptr;
+    float radius = 0;          // sphere, capsule
+    float halfHeight = 0;      // capsule: half the distance between the cap centres
+    int axis = 1;              // capsule
+    Vector3 halfExtents;       // box
+    std::vector<Vector3> vertices;  // mesh, scaled, in the shape frame
+};
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    int id = 0;
+    int index = -1;  // in Impl::colliders
+    BodyRec* body = nullptr;  // attached rigid body in the simulation
+    bool live = false;        // part of the simulation right now
+    bool standalone = false;  // has its own collision object
+    bool dirty = true;
+    std::string problem;      // last reported problem (reported once)
+    ShapeDims dims;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btCollisionObject> object;  // standalone only
+    int child = -1;           // index among the body's solid children
+    btTransform localToBody;  // child of a body: shape frame in the body frame
+    Placement placement;      // object placement at the last sync
+    std::vector<Placement> chain;  // child of a body: local placements up to the body's object
+};
+
+struct BodyRec {
+    Rigidbody* body = nullptr;
+    int index = -1;
+    bool dirty = true;
+    bool inWorld = false;
+    bool suspended = false;   // non-finite placement: out until fixed
+    std::string problem;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderRec*> solids;    // compound children, by collider id
+    std::vector<ColliderRec*> attached;  // every shape attached (solids, triggers, meshes)
+    Vector3 comOffset;        // centre of mass from the object origin, in the object's rotated frame
+    Placement placement;
+    btVector3 preVelocity{0, 0, 0}, preAngular{0, 0, 0};
+};
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,740 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/physics/Geometry.h"
+#include "platform/physics/Internal.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/WorldImpl.h"
+
+namespace engine {
+using namespace physics_detail;
+
+namespace {
+constexpr int kBodyObject = 1;
+constexpr int kShapeObject = 2;
+// Solid pairs count as touching within this gap (resting contacts hover around zero).
+constexpr float kContactGap = 0.01f;
+
+btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
+
+std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
+    const ShapeDims& d = r.dims;
+    switch (r.collider->kind()) {
+        case Collider::Kind::Sphere: return std::make_unique<btSphereShape>(d.radius);
+        case Collider::Kind::Box: {
+            auto box = std::make_unique<btBoxShape>(Bt(d.halfExtents));
+            float smallest = std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z});
+            if (smallest < 0.08f) box->setMargin(smallest * 0.5f);
+            return box;
+        }
+        case Collider::Kind::Capsule:
+            if (d.halfHeight <= 0) return std::make_unique<btSphereShape>(d.radius);
+            if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(d.radius, 2 * d.halfHeight);
+            if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(d.radius, 2 * d.halfHeight);
+            return std::make_unique<btCapsuleShape>(d.radius, 2 * d.halfHeight);
+        case Collider::Kind::Mesh: {
+            auto& m = static_cast<MeshCollider&>(*r.collider);
+            r.meshIndices = m.triangles();
+            r.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(r.meshIndices.size() / 3), r.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+                static_cast<int>(d.vertices.size()), const_cast<btScalar*>(&d.vertices[0].x), static_cast<int>(sizeof(Vector3)));
+            return std::make_unique<btBvhTriangleMeshShape>(r.meshArray.get(), true);
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+// ------------------------------------------------------------------ records
+
+ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int child) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kShapeObject) return static_cast<ColliderRec*>(o->getUserPointer());
+    if (o->getUserIndex() != kBodyObject) return nullptr;
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    if (b->solids.empty()) return nullptr;
+    if (b->solids.size() == 1 || child < 0 || static_cast<size_t>(child) >= b->solids.size()) return b->solids[0];
+    return b->solids[static_cast<size_t>(child)];
+}
+
+bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+    struct Side {
+        const BodyRec* body = nullptr;
+        bool trigger = false, dynamic = false;
+    };
+    auto side = [](const btCollisionObject* o, Side& s) {
+        if (o->getUserIndex() == kBodyObject) {
+            s.body = static_cast<const BodyRec*>(o->getUserPointer());
+            if (s.body->solids.empty()) return false;
+            s.dynamic = !s.body->body->isKinematic();
+        } else {
+            auto* c = static_cast<const ColliderRec*>(o->getUserPointer());
+            s.body = c->body;
+            s.trigger = c->collider->isTrigger();
+            s.dynamic = false;  // follows its object, never pushed
+        }
+        return true;
+    };
+    Side a, b;
+    if (!side(o0, a) || !side(o1, b)) return false;
+    if (a.body && a.body == b.body) return false;  // a body's own shapes
+    if (a.trigger || b.trigger) return a.body || b.body;
+    return a.dynamic || b.dynamic;
+}
+
+void PhysicsWorld::Impl::DropPairs(int id) {
+    for (auto it = pairs.begin(); it != pairs.end();)
+        it = (it->first.first == id || it->first.second == id) ? pairs.erase(it) : std::next(it);
+}
+
+void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
+    if (!b.inWorld) return;
+    if (!b.rb->isKinematicObject()) {
+        b.body->velocity_ = Ev(b.rb->getLinearVelocity());
+        b.body->angularVelocity_ = Ev(b.rb->getAngularVelocity());
+    }
+    world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+    b.dirty = true;
+    anyDirty = true;
+}
+
+void PhysicsWorld::Impl::Detach(ColliderRec& r) {
+    if (r.standalone && r.object) world.removeCollisionObject(r.object.get());
+    if (r.body) {
+        BodyRec& b = *r.body;
+        std::erase(b.attached, &r);
+        if (!r.standalone) {
+            TakeOut(b);
+            std::erase(b.solids, &r);
+        }
+        r.body = nullptr;
+    }
+    if (r.live) DropPairs(r.id);
+    r.object.reset();
+    r.shape.reset();
+    r.meshArray.reset();
+    r.standalone = false;
+    r.live = false;
+}
+
+BodyRec* PhysicsWorld::Impl::ResolveBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (auto& comp : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_ && rb->world_ == owner) return rb->rec_;
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
+    r.dirty = false;
+    Detach(r);
+    Collider& c = *r.collider;
+    Placement pl = PlacementOf(c.transform());
+    r.placement = pl;
+    std::string problem = Problem(c, pl);
+    if (!problem.empty()) {
+        if (problem != r.problem)
+            Log::Error("[physics] " + std::string(TypeName(c.kind())) + " on \"" + PathOf(c.gameObject()) + "\": " + problem +
+                           "; left out of the simulation",
+                       &c.gameObject());
+        r.problem = problem;
+        return;
+    }
+    r.problem.clear();
+    if (!ComputeDims(c, pl.scale, r.dims)) return;  // scaled to nothing: out until it grows
+    r.shape = MakeShape(r);
+    BodyRec* body = ResolveBody(c);
+    r.body = body;
+    if (body) body->attached.push_back(&r);
+    r.live = true;
+    if (body && !c.isTrigger() && c.kind() != Collider::Kind::Mesh) {
+        TakeOut(*body);
+        auto pos = std::lower_bound(body->solids.begin(), body->solids.end(), &r,
+                                    [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
+        body->solids.insert(pos, &r);
+        return;
+    }
+    r.standalone = true;
+    r.object = std::make_unique<btCollisionObject>();
+    r.object->setCollisionShape(r.shape.get());
+    r.object->setWorldTransform(Frame(FramePosition(c, pl), pl.rotation));
+    r.object->setUserIndex(kShapeObject);
+    r.object->setUserPointer(&r);
+    int flags = 0;
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    r.object->setCollisionFlags(flags);
+    world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (c.isTrigger() || body)
+        r.object->forceActivationState(DISABLE_DEACTIVATION);
+    else
+        r.object->forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
+    b.dirty = false;
+    TakeOut(b);
+    b.dirty = false;
+    Rigidbody& body = *b.body;
+    Placement pl = PlacementOf(body.transform());
+    b.placement = pl;
+    if (!pl.position.IsFinite() || !IsFinite(pl.rotation) || !pl.scale.IsFinite()) {
+        std::string problem = "non-finite placement";
+        if (problem != b.problem)
+            Log::Error("[physics] Rigidbody on \"" + PathOf(body.gameObject()) + "\": " + problem + "; left out of the simulation",
+                       &body.gameObject());
+        b.problem = problem;
+        b.suspended = true;
+        return;
+    }
+    b.problem.clear();
+    b.suspended = false;
+
+    // Shape frames in world space, and the centre of mass.
+    std::vector<btTransform> frames;
+    Vector3 weighted{};
+    float volume = 0;
+    for (ColliderRec* s : b.solids) {
+        Placement sp = PlacementOf(s->collider->transform());
+        s->placement = sp;
+        s->chain.clear();
+        for (const Transform* t = &s->collider->transform(); t && t != &body.transform(); t = t->parent())
+            s->chain.push_back({t->localPosition(), t->localRotation(), t->localScale()});
+        Vector3 fp = FramePosition(*s->collider, sp);
+        frames.push_back(Frame(fp, sp.rotation));
+        float v = std::max(Volume(s->dims, s->collider->kind()), 1e-9f);
+        weighted += fp * v;
+        volume += v;
+    }
+    Vector3 com = pl.position;
+    if (body.customCenterOfMass_)
+        com = pl.position + pl.rotation * Vector3::Scale(body.centerOfMass_, pl.scale);
+    else if (volume > 0)
+        com = weighted / volume;
+    b.comOffset = Quaternion::Inverse(pl.rotation) * (com - pl.position);
+    btTransform bodyFrame = Frame(com, pl.rotation);
+    btTransform inv = bodyFrame.inverse();
+
+    btCollisionShape* shape = &b.empty;
+    b.compound.reset();
+    if (!b.solids.empty()) {
+        for (size_t i = 0; i < b.solids.size(); ++i) {
+            b.solids[i]->child = static_cast<int>(i);
+            b.solids[i]->localToBody = inv * frames[i];
+        }
+        const btTransform& only = b.solids[0]->localToBody;
+        bool identity = b.solids.size() == 1 && only.getOrigin().length2() < 1e-12f &&
+                        std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) < 1e-6f;
+        if (identity) {
+            shape = b.solids[0]->shape.get();
+        } else {
+            b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+            for (ColliderRec* s : b.solids) b.compound->addChildShape(s->localToBody, s->shape.get());
+            shape = b.compound.get();
+        }
+    }
+
+    bool kinematic = body.isKinematic_;
+    float mass = kinematic ? 0.0f : std::max(body.mass_, 1e-7f);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (b.solids.empty())
+            inertia = btVector3(1, 1, 1) * (0.4f * mass);
+        else
+            shape->calculateLocalInertia(mass, inertia);
+    }
+    if (!b.rb) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        b.rb = std::make_unique<btRigidBody>(info);
+    } else {
+        b.rb->setCollisionShape(shape);
+        b.rb->setMassProps(mass, inertia);
+    }
+    btRigidBody& rb = *b.rb;
+    rb.setWorldTransform(bodyFrame);
+    rb.setInterpolationWorldTransform(bodyFrame);
+    rb.setUserIndex(kBodyObject);
+    rb.setUserPointer(&b);
+    rb.setDamping(0, 0);
+    rb.setSleepingThresholds(0.1f, 0.1f);
+    int c = body.constraints_;
+    rb.setLinearFactor(btVector3(c & RigidbodyConstraints::FreezePositionX ? 0 : 1, c & RigidbodyConstraints::FreezePositionY ? 0 : 1,
+                                 c & RigidbodyConstraints::FreezePositionZ ? 0 : 1));
+    rb.setAngularFactor(btVector3(c & RigidbodyConstraints::FreezeRotationX ? 0 : 1, c & RigidbodyConstraints::FreezeRotationY ? 0 : 1,
+                                  c & RigidbodyConstraints::FreezeRotationZ ? 0 : 1));
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    int rbFlags = rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+    if (!body.useGravity_) rbFlags |= BT_DISABLE_WORLD_GRAVITY;
+    rb.setFlags(rbFlags);
+    rb.updateInertiaTensor();
+    world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    rb.setGravity(body.useGravity_ && !kinematic ? Bt(owner->gravity_) : btVector3(0, 0, 0));
+    if (kinematic) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0);
+        rb.setLinearVelocity(Bt(body.velocity_));
+        rb.setAngularVelocity(Bt(body.angularVelocity_));
+    }
+    rb.clearForces();
+    b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::Flush() {
+    if (!anyDirty) return;
+    anyDirty = false;
+    for (size_t i = 0; i < colliders.size(); ++i)
+        if (colliders[i]->dirty) RebuildCollider(*colliders[i]);
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (bodies[i]->dirty) RebuildBody(*bodies[i]);
+    anyDirty = false;
+}
+
+btRigidBody* PhysicsWorld::Impl::Ready(BodyRec* b) {
+    if (!b) return nullptr;
+    Flush();
+    return b->inWorld ? b->rb.get() : nullptr;
+}
+
+btTransform PhysicsWorld::Impl::ShapeFrame(const ColliderRec& r) const {
+    if (r.standalone) return r.object->getWorldTransform();
+    return r.body->rb->getWorldTransform() * r.localToBody;
+}
+
+// ------------------------------------------------------------------ world
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+    impl_->world.setGravity(Bt(gravity_));
+    impl_->world.setForceUpdateAllAabbs(false);
+    impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());
+    stageId_ = runtime_.AddStageCallback(Stage::PhysicsSimulate, [this] { Step(static_cast<float>(runtime_.options().fixedDelta)); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    runtime_.RemoveStageCallback(stageId_);
+    for (auto& b : impl_->bodies) {
+        if (b->inWorld) impl_->world.removeRigidBody(b->rb.get());
+        b->body->rec_ = nullptr;
+        b->body->world_ = nullptr;
+    }
+    for (auto& c : impl_->colliders) {
+        if (c->standalone && c->object) impl_->world.removeCollisionObject(c->object.get());
+        c->collider->rec_ = nullptr;
+        c->collider->world_ = nullptr;
+    }
+}
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    gravity_ = g;
+    impl_->world.setGravity(Bt(g));
+    for (auto& b : impl_->bodies)
+        if (b->inWorld && b->body->useGravity_ && !b->body->isKinematic_) {
+            b->rb->setGravity(Bt(g));
+            b->rb->activate(true);
+        }
+}
+
+int PhysicsWorld::bodyCount() const {
+    int n = 0;
+    for (auto& b : impl_->bodies) n += b->inWorld ? 1 : 0;
+    return n;
+}
+
+int PhysicsWorld::colliderCount() const {
+    int n = 0;
+    for (auto& c : impl_->colliders) n += c->live ? 1 : 0;
+    return n;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.rec_) return;
+    auto rec = std::make_unique<ColliderRec>();
+    rec->collider = &c;
+    rec->id = c.GetInstanceID();
+    rec->index = static_cast<int>(impl_->colliders.size());
+    c.rec_ = rec.get();
+    c.world_ = this;
+    impl_->colliders.push_back(std::move(rec));
+    impl_->anyDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    ColliderRec* r = c.rec_;
+    if (!r) return;
+    impl_->Detach(*r);
+    auto& list = impl_->colliders;
+    size_t i = static_cast<size_t>(r->index);
+    if (i + 1 != list.size()) {
+        std::swap(list[i], list.back());
+        list[i]->index = static_cast<int>(i);
+    }
+    list.pop_back();
+    c.rec_ = nullptr;
+    c.world_ = nullptr;
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+    if (!c.rec_) return;
+    c.rec_->dirty = true;
+    impl_->anyDirty = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+    if (b.rec_) return;
+    auto rec = std::make_unique<BodyRec>();
+    rec->body = &b;
+    rec->index = static_cast<int>(impl_->bodies.size());
+    b.rec_ = rec.get();
+    b.world_ = this;
+    impl_->bodies.push_back(std::move(rec));
+    // Shapes below it now move with it.
+    for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(false))
+        if (c->rec_ && c->world_ == this) c->rec_->dirty = true;
+    impl_->anyDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    BodyRec* r = b.rec_;
+    if (!r) return;
+    impl_->TakeOut(*r);
+    for (ColliderRec* c : std::vector<ColliderRec*>(r->attached)) {
+        impl_->Detach(*c);
+        c->dirty = true;
+    }
+    auto& list = impl_->bodies;
+    size_t i = static_cast<size_t>(r->index);
+    if (i + 1 != list.size()) {
+        std::swap(list[i], list.back());
+        list[i]->index = static_cast<int>(i);
+    }
+    list.pop_back();
+    b.rec_ = nullptr;
+    b.world_ = nullptr;
+    impl_->anyDirty = true;
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& b) {
+    if (!b.rec_) return;
+    impl_->TakeOut(*b.rec_);
+}
+
+// ------------------------------------------------------------------ step
+
+void PhysicsWorld::Impl::SyncFromObjects() {
+    for (auto& cp : colliders) {
+        ColliderRec& r = *cp;
+        if (r.dirty) continue;
+        if (!r.live) {
+            // Out for its placement or scale: try again once that changes.
+            if (!(PlacementOf(r.collider->transform()) == r.placement)) { r.dirty = true; anyDirty = true; }
+            continue;
+        }
+        if (!r.standalone) continue;
+        Placement pl = PlacementOf(r.collider->transform());
+        if (pl == r.placement) continue;
+        if (!(pl.scale == r.placement.scale) || !pl.position.IsFinite() || !IsFinite(pl.rotation)) {
+            r.dirty = true;
+            anyDirty = true;
+            continue;
+        }
+        r.placement = pl;
+        r.object->setWorldTransform(Frame(FramePosition(*r.collider, pl), pl.rotation));
+        world.updateSingleAabb(r.object.get());
+    }
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (b.dirty) continue;
+        Placement pl = PlacementOf(b.body->transform());
+        if (b.suspended || !b.inWorld) {
+            if (!(pl == b.placement)) TakeOut(b);
+            continue;
+        }
+        bool reshape = !(pl.scale == b.placement.scale);
+        for (ColliderRec* s : b.solids) {
+            size_t k = 0;
+            for (const Transform* t = &s->collider->transform(); t && t != &b.body->transform(); t = t->parent(), ++k) {
+                Placement lp{t->localPosition(), t->localRotation(), t->localScale()};
+                if (k >= s->chain.size() || !(s->chain[k] == lp)) { reshape = true; break; }
+            }
+            if (reshape) break;
+        }
+        if (reshape) {
+            for (ColliderRec* s : b.solids) s->dirty = true;
+            TakeOut(b);
+            continue;
+        }
+        if (pl.position == b.placement.position && pl.rotation.x == b.placement.rotation.x && pl.rotation.y == b.placement.rotation.y &&
+            pl.rotation.z == b.placement.rotation.z && pl.rotation.w == b.placement.rotation.w)
+            continue;
+        if (!pl.position.IsFinite() || !IsFinite(pl.rotation)) { TakeOut(b); continue; }
+        b.placement = pl;
+        btTransform frame = Frame(pl.position + pl.rotation * b.comOffset, pl.rotation);
+        b.rb->setWorldTransform(frame);
+        if (!b.body->isKinematic_) {
+            b.rb->setInterpolationWorldTransform(frame);
+            b.rb->activate(true);
+        }
+        world.updateSingleAabb(b.rb.get());
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (!b.inWorld || b.body->isKinematic_ || !b.rb->isActive()) continue;
+        const btTransform& tr = b.rb->getWorldTransform();
+        Vector3 p = Ev(tr.getOrigin());
+        Quaternion q = Eq(tr.getRotation());
+        if (!p.IsFinite() || !IsFinite(q)) {
+            Log::Error("[physics] Rigidbody on \"" + PathOf(b.body->gameObject()) + "\": the simulation gave a non-finite placement; left out",
+                       &b.body->gameObject());
+            b.body->velocity_ = {};
+            b.body->angularVelocity_ = {};
+            world.removeRigidBody(b.rb.get());
+            b.inWorld = false;
+            b.suspended = true;
+            continue;
+        }
+        Transform& t = b.body->transform();
+        t.SetPositionAndRotation(p - q * b.comOffset, q);
+        b.placement.position = t.position();
+        b.placement.rotation = t.rotation();
+    }
+}
+
+Vector3 PhysicsWorld::Impl::PointVelocity(const ColliderRec& r, const btVector3& point) const {
+    if (!r.body || !r.body->inWorld) return {};
+    const btRigidBody& rb = *r.body->rb;
+    if (rb.isKinematicObject()) return Ev(rb.getVelocityInLocalPoint(point - rb.getCenterOfMassPosition()));
+    btVector3 rel = point - rb.getCenterOfMassPosition();
+    return Ev(r.body->preVelocity + r.body->preAngular.cross(rel));
+}
+
+void PhysicsWorld::Impl::Report() {
+    struct Touch {
+        ColliderRec* a = nullptr;
+        ColliderRec* b = nullptr;
+        bool trigger = false;
+        std::vector<ContactPoint> points;  // as seen by a (normal from b towards a)
+        Vector3 relative;                  // velocity of b relative to a
+    };
+    std::map<std::pair<int, int>, Touch> now;
+    int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int n = m->getNumContacts();
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            ColliderRec* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+            ColliderRec* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool trigger = c0->collider->isTrigger() || c1->collider->isTrigger();
+            if (pt.getDistance() > (trigger ? 0.0f : kContactGap)) continue;
+            bool flip = c0->id > c1->id;
+            std::pair<int, int> key = flip ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id);
+            Touch& t = now[key];
+            btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            if (!t.a) {
+                t.a = flip ? c1 : c0;
+                t.b = flip ? c0 : c1;
+                t.trigger = trigger;
+                if (!trigger) t.relative = PointVelocity(*t.b, mid) - PointVelocity(*t.a, mid);
+            }
+            if (!trigger) {
+                // The manifold normal points from body 1 towards body 0.
+                Vector3 normal = Ev(pt.m_normalWorldOnB);
+                if (flip) normal = -normal;
+                t.points.push_back({Ev(mid), normal, pt.getDistance(), t.a->collider, t.b->collider});
+            }
+        }
+    }
+
+    struct Event {
+        bool trigger, begin;
+        Handle<Collider> a, b;
+        std::vector<ContactPoint> points;
+        Vector3 relative;
+    };
+    std::vector<Event> events;
+    for (auto& [key, t] : now) {
+        auto it = pairs.find(key);
+        if (it != pairs.end()) continue;
+        pairs.emplace(key, t.trigger);
+        events.push_back({t.trigger, true, t.a->collider, t.b->collider, std::move(t.points), t.relative});
+    }
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (now.count(it->first)) { ++it; continue; }
+        ColliderRec* a = nullptr;
+        ColliderRec* b = nullptr;
+        for (auto& c : colliders) {
+            if (c->id == it->first.first) a = c.get();
+            if (c->id == it->first.second) b = c.get();
+        }
+        if (a && b) events.push_back({it->second, false, a->collider, b->collider, {}, {}});
+        it = pairs.erase(it);
+    }
+    // Trigger reports first, then contacts; begins before ends; by instance ids within.
+    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+        if (x.trigger != y.trigger) return x.trigger;
+        return x.begin && !y.begin;
+    });
+    for (Event& e : events) Deliver(e.trigger, e.begin, e.a, e.b, e.points, e.relative);
+}
+
+void PhysicsWorld::Impl::Deliver(bool trigger, bool begin, const Handle<Collider>& a, const Handle<Collider>& b,
+                                 const std::vector<ContactPoint>& points, Vector3 relative) {
+    for (int side = 0; side < 2; ++side) {
+        Collider* self = side == 0 ? a.get() : b.get();
+        Collider* other = side == 0 ? b.get() : a.get();
+        if (!self || !other) return;
+        Collision col;
+        if (!trigger) {
+            col.collider = other;
+            col.rigidbody = other->attachedRigidbody();
+            col.gameObject = &other->gameObject();
+            col.transform = &other->transform();
+            col.relativeVelocity = side == 0 ? relative : -relative;
+            for (const ContactPoint& p : points)
+                col.contacts.push_back(side == 0 ? p : ContactPoint{p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
+        }
+        GameObject* targets[2] = {&self->gameObject(), nullptr};
+        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+        std::vector<Handle<Component>> receivers;
+        for (GameObject* g : targets) {
+            if (!g || !g->activeInHierarchy()) continue;
+            for (Component* c : g->GetComponents<Component>()) receivers.emplace_back(c);
+        }
+        Handle<Collider> otherHandle(other);
+        for (auto& h : receivers) {
+            Component* c = h.get();
+            if (!c || !otherHandle) continue;
+            if (trigger) {
+                if (begin) c->OnTriggerEnter(*otherHandle);
+                else c->OnTriggerExit(*otherHandle);
+            } else {
+                if (begin) c->OnCollisionEnter(col);
+                else c->OnCollisionExit(col);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Step(float dt) {
+    Impl& im = *impl_;
+    im.Flush();
+    im.SyncFromObjects();
+    im.Flush();
+    for (auto& bp : im.bodies) {
+        BodyRec& b = *bp;
+        if (!b.inWorld || b.body->isKinematic_) continue;
+        btRigidBody& rb = *b.rb;
+        if (rb.isActive()) {
+            if (b.body->drag_ > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + b.body->drag_ * dt));
+            if (b.body->angularDrag_ > 0) rb.setAngularVelocity(rb.getAngularVelocity() / (1.0f + b.body->angularDrag_ * dt));
+        }
+        b.preVelocity = rb.getLinearVelocity();
+        b.preAngular = rb.getAngularVelocity();
+    }
+    im.world.stepSimulation(dt, 0);
+    ++stepCount_;
+    im.WriteBack();
+    im.Report();
+}
+
+// ------------------------------------------------------------------ queries
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, unsigned layerMask, QueryTriggerInteraction q) {
+    Impl& im = *impl_;
+    im.Flush();
+    std::vector<Collider*> out;
+    if (!center.IsFinite() || !std::isfinite(radius) || radius < 0) return out;
+    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    struct Gather : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* p) override {
+            found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+            return true;
+        }
+    } gather;
+    btVector3 r(radius, radius, radius);
+    im.broadphase.aabbTest(Bt(center) - r, Bt(center) + r, gather);
+    std::vector<std::pair<std::pair<float, int>, Collider*>> hits;
+    auto consider = [&](ColliderRec* c) {
+        if (!c || !c->live) return;
+        if (!(layerMask & Layers::MaskOf(c->collider->gameObject().layer()))) return;
+        if (c->collider->isTrigger() && !triggers) return;
+        btTransform frame = im.ShapeFrame(*c);
+        Vector3 local = Ev(frame.invXform(Bt(center)));
+        float d = (ClosestPointLocal(c->dims, c->collider->kind(), local) - local).magnitude();
+        if (d <= radius) hits.push_back({{d, c->id}, c->collider});
+    };
+    for (const btCollisionObject* o : gather.found) {
+        if (o->getUserIndex() == 1) {
+            for (ColliderRec* s : static_cast<const BodyRec*>(o->getUserPointer())->solids) consider(s);
+        } else {
+            consider(im.ColliderOf(o, -1));
+        }
+    }
+    std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& h : hits) out.push_back(h.second);
+    return out;
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
+                           QueryTriggerInteraction q) {
+    Impl& im = *impl_;
+    im.Flush();
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3{} || !origin.IsFinite() || !(maxDistance > 0)) return false;
+    float length = std::min(maxDistance, 1e5f);
+    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    struct Ray : btCollisionWorld::RayResultCallback {
+        Impl* im = nullptr;
+        unsigned mask = 0;
+        bool triggers = true;
+        ColliderRec* best = nullptr;
+        btVector3 normal;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
+            if (!c || !c->live || (c->collider->isTrigger() && !triggers) ||
+                !(mask & Layers::MaskOf(c->collider->gameObject().layer())))
+                return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = c;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    } ray;
+    ray.im = &im;
+    ray.mask = layerMask;
+    ray.triggers = triggers;
+    btVector3 from = Bt(origin), to = Bt(origin + dir * length);
+    im.world.rayTest(from, to, ray);
+    if (!ray.best) return false;
+    hit.collider = ray.best->collider;
+    hit.rigidbody = hit.collider->attachedRigidbody();
+    hit.transform = &hit.collider->transform();
+    hit.distance = ray.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = Ev(ray.normal.normalized());
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// The Bullet world behind PhysicsWorld.  Internal to this folder.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Internal.h"
+
+namespace engine {
+
+inline btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 Ev(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion Eq(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+    PhysicsWorld* owner = nullptr;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
+    std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
+    bool anyDirty = false;
+    // Pairs touching after the last step (by instance ids, lower first) -> trigger pair.
+    std::map<std::pair<int, int>, bool> pairs;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
+    physics_detail::BodyRec* ResolveBody(const Collider& c) const;
+    void DropPairs(int id);
+    void TakeOut(physics_detail::BodyRec& b);
+    void Detach(physics_detail::ColliderRec& r);
+    void RebuildCollider(physics_detail::ColliderRec& r);
+    void RebuildBody(physics_detail::BodyRec& b);
+    void Flush();
+    // The body's Bullet object once pending changes are applied (null when out).
+    btRigidBody* Ready(physics_detail::BodyRec* b);
+    btTransform ShapeFrame(const physics_detail::ColliderRec& r) const;
+    void SyncFromObjects();
+    void WriteBack();
+    Vector3 PointVelocity(const physics_detail::ColliderRec& r, const btVector3& point) const;
+    void Report();
+    void Deliver(bool trigger, bool begin, const Handle<Collider>& a, const Handle<Collider>& b,
+                 const std::vector<ContactPoint>& points, Vector3 relative);
+};
+
+}  // namespace engine

@@ -1,0 +1,519 @@
+// Physics: force modes, explosions, reports, queries, body modes, bad shapes, templates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+// One physics step per frame keeps step counts obvious.
+RuntimeOptions OneStepPerFrame() {
+    RuntimeOptions o;
+    o.frameDelta = 0.02;
+    return o;
+}
+
+GameObject* Ball(const char* name, Vector3 at, float radius = 0.5f, bool kinematic = false) {
+    auto* g = new GameObject(name);
+    g->transform().SetPosition(at);
+    g->AddComponent<SphereCollider>()->SetRadius(radius);
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(kinematic);
+    return g;
+}
+
+GameObject* StaticBox(const char* name, Vector3 at, Vector3 size, bool trigger = false) {
+    auto* g = new GameObject(name);
+    g->transform().SetPosition(at);
+    auto* b = g->AddComponent<BoxCollider>();
+    b->SetSize(size);
+    b->SetIsTrigger(trigger);
+    return g;
+}
+
+// Counts every report it receives.
+struct Recorder : Component {
+    int enters = 0, exits = 0, triggerEnters = 0, triggerExits = 0;
+    std::vector<Collision> collisions;
+    std::vector<std::string> triggerOthers;
+    void OnCollisionEnter(const Collision& c) override { ++enters; collisions.push_back(c); }
+    void OnCollisionExit(const Collision&) override { ++exits; }
+    void OnTriggerEnter(Collider& other) override { ++triggerEnters; triggerOthers.push_back(other.name()); }
+    void OnTriggerExit(Collider&) override { ++triggerExits; }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- forces
+
+struct ForceCase {
+    ForceMode mode;
+    float expectedSpeed;  // F = 10 along x on a 2 kg body, one 0.02 s step
+};
+
+class ForceModeTest : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(ForceModeTest, VelocityAfterOneStep) {
+    Runtime rt(OneStepPerFrame());
+    auto* g = Ball("body", {0, 10, 0});
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetMass(2);
+    rb->SetUseGravity(false);
+    rb->AddForce({10, 0, 0}, GetParam().mode);
+    rt.Tick();
+    EXPECT_EQ(rt.Service<PhysicsWorld>().stepCount(), 1);
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f);
+    EXPECT_NEAR(rb->velocity().y, 0, 1e-6f);
+    // Continuous modes act for one step only.
+    rt.Tick();
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f);
+    EXPECT_NEAR(g->transform().position().x, GetParam().expectedSpeed * 0.04f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ForceCase{ForceMode::Force, 0.1f}, ForceCase{ForceMode::Acceleration, 0.2f},
+                                           ForceCase{ForceMode::Impulse, 5.0f}, ForceCase{ForceMode::VelocityChange, 10.0f}));
+
+TEST(PhysicsTest, GravityPullsDynamicBodiesAndCanChange) {
+    Runtime rt(OneStepPerFrame());
+    auto* rb = Ball("body", {0, 10, 0})->GetComponent<Rigidbody>();
+    rt.RunFrames(10);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.2f, 1e-3f);
+    Physics::SetGravity({0, 0, 0});
+    float vy = rb->velocity().y;
+    rt.RunFrames(5);
+    EXPECT_NEAR(rb->velocity().y, vy, 1e-4f);
+}
+
+TEST(PhysicsTest, NoStepAtTimeScaleZero) {
+    Runtime rt(OneStepPerFrame());
+    auto* g = Ball("body", {0, 10, 0});
+    rt.SetTimeScale(0);
+    rt.RunFrames(20);
+    EXPECT_EQ(rt.Service<PhysicsWorld>().stepCount(), 0);
+    EXPECT_EQ(g->transform().position(), Vector3(0, 10, 0));
+}
+
+TEST(PhysicsTest, TorqueModesTurnTheBody) {
+    Runtime rt(OneStepPerFrame());
+    auto* rb = Ball("body", {0, 10, 0})->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0);
+    rb->AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+    rt.Tick();
+    EXPECT_NEAR(rb->angularVelocity().y, 3, 1e-4f);
+}
+
+// ---------------------------------------------------------------- explosion
+
+struct ExplosionCase {
+    const char* name;
+    float distance, radius, upwards;
+    Vector3 expected;  // velocity change of a body at (distance, 0, 0) from the centre
+};
+
+class ExplosionTest : public ::testing::TestWithParam<ExplosionCase> {};
+
+TEST_P(ExplosionTest, FallsOffLinearlyWithinTheRadius) {
+    const ExplosionCase& c = GetParam();
+    Runtime rt(OneStepPerFrame());
+    auto* rb = Ball("body", {c.distance, 5, 0})->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->AddExplosionForce(100, {0, 5, 0}, c.radius, c.upwards, ForceMode::VelocityChange);
+    Vector3 v = rb->velocity();
+    EXPECT_NEAR(v.x, c.expected.x, 1e-3f) << c.name;
+    EXPECT_NEAR(v.y, c.expected.y, 1e-3f) << c.name;
+    EXPECT_NEAR(v.z, c.expected.z, 1e-3f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExplosionTest,
+    ::testing::Values(ExplosionCase{"centre of the radius", 5, 10, 0, {50, 0, 0}},
+                      ExplosionCase{"near the edge", 9, 10, 0, {10, 0, 0}},
+                      ExplosionCase{"on the edge", 10, 10, 0, {0, 0, 0}},
+                      ExplosionCase{"beyond the radius", 10.5f, 10, 0, {0, 0, 0}},
+                      ExplosionCase{"radius zero: full force anywhere", 40, 0, 0, {100, 0, 0}},
+                      // c' = (0, 2, 0): d = 5, direction (4, 3)/5, strength 100 * (1 - 5/10).
+                      ExplosionCase{"upward modifier lowers the centre", 4, 10, 3, {40, 30, 0}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+// ---------------------------------------------------------------- reports
+
+TEST(PhysicsReportTest, TriggerEnterAndExitOncePerPassage) {
+    Runtime rt(OneStepPerFrame());
+    auto* zone = StaticBox("zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    auto* mover = Ball("mover", {-5, 0, 0}, 0.5f, true);
+    auto* moverRec = mover->AddComponent<Recorder>();
+    for (int i = 0; i < 100; ++i) {
+        mover->transform().SetPosition({-5 + i * 0.1f, 0, 0});
+        rt.Tick();
+    }
+    EXPECT_EQ(zoneRec->triggerEnters, 1);
+    EXPECT_EQ(zoneRec->triggerExits, 1);
+    EXPECT_EQ(moverRec->triggerEnters, 1);
+    EXPECT_EQ(moverRec->triggerExits, 1);
+    ASSERT_EQ(zoneRec->triggerOthers.size(), 1u);
+    EXPECT_EQ(zoneRec->triggerOthers[0], "mover");
+    EXPECT_EQ(zoneRec->enters, 0);
+}
+
+TEST(PhysicsReportTest, StaticTriggerIgnoresStaticShapes) {
+    Runtime rt(OneStepPerFrame());
+    auto* zone = StaticBox("zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* rec = zone->AddComponent<Recorder>();
+    StaticBox("wall", {0.5f, 0, 0}, {1, 1, 1});
+    rt.RunFrames(5);
+    EXPECT_EQ(rec->triggerEnters, 0);
+}
+
+TEST(PhysicsReportTest, ContactCarriesOtherShapeNormalAndRelativeVelocity) {
+    Runtime rt(OneStepPerFrame());
+    Physics::SetGravity({0, 0, 0});
+    auto* target = Ball("target", {0, 0, 0});
+    auto* targetRec = target->AddComponent<Recorder>();
+    auto* bullet = Ball("bullet", {-3, 0, 0});
+    auto* bulletRec = bullet->AddComponent<Recorder>();
+    bullet->GetComponent<Rigidbody>()->SetVelocity({4, 0, 0});
+    rt.RunFrames(60);
+    ASSERT_EQ(targetRec->enters, 1);
+    ASSERT_EQ(bulletRec->enters, 1);
+    const Collision& seenByTarget = targetRec->collisions[0];
+    EXPECT_EQ(seenByTarget.gameObject, bullet);
+    EXPECT_EQ(seenByTarget.collider, bullet->GetComponent<SphereCollider>());
+    EXPECT_EQ(seenByTarget.rigidbody, bullet->GetComponent<Rigidbody>());
+    EXPECT_NEAR(seenByTarget.relativeVelocity.magnitude(), 4, 0.05f);
+    EXPECT_NEAR(seenByTarget.relativeVelocity.x, 4, 0.05f);  // the bullet's velocity relative to the target
+    ASSERT_GT(seenByTarget.contactCount(), 0);
+    // Normals point from the other shape towards the receiver.
+    EXPECT_NEAR(seenByTarget.GetContact(0).normal.x, 1, 1e-3f);
+    EXPECT_NEAR(bulletRec->collisions[0].GetContact(0).normal.x, -1, 1e-3f);
+    EXPECT_NEAR(bulletRec->collisions[0].relativeVelocity.x, -4, 0.05f);
+    EXPECT_NEAR(seenByTarget.GetContact(0).point.x, -0.5f, 0.05f);
+}
+
+TEST(PhysicsReportTest, RestingContactBeginsOnceAndEndsWhenLifted) {
+    Runtime rt(OneStepPerFrame());
+    StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* ball = Ball("ball", {0, 1.5f, 0});
+    auto* rec = ball->AddComponent<Recorder>();
+    rt.RunFrames(150);
+    EXPECT_EQ(rec->enters, 1);
+    EXPECT_EQ(rec->exits, 0);
+    ASSERT_EQ(rec->collisions.size(), 1u);
+    EXPECT_NEAR(rec->collisions[0].GetContact(0).normal.y, 1, 1e-3f);
+    // Impact speed after falling 1 unit: sqrt(2 g h).
+    EXPECT_NEAR(rec->collisions[0].relativeVelocity.magnitude(), std::sqrt(2 * 9.81f), 0.35f);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+    ball->GetComponent<Rigidbody>()->AddForce({0, 8, 0}, ForceMode::VelocityChange);
+    rt.RunFrames(10);
+    EXPECT_EQ(rec->exits, 1);
+}
+
+TEST(PhysicsReportTest, ChildShapeReportsReachTheBodyObject) {
+    Runtime rt(OneStepPerFrame());
+    StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* body = new GameObject("body");
+    body->transform().SetPosition({0, 2, 0});
+    body->AddComponent<Rigidbody>();
+    auto* bodyRec = body->AddComponent<Recorder>();
+    auto* foot = new GameObject("foot", &body->transform());
+    foot->transform().SetLocalPosition({0, -0.5f, 0});
+    auto* footShape = foot->AddComponent<BoxCollider>();
+    auto* footRec = foot->AddComponent<Recorder>();
+    EXPECT_EQ(footShape->attachedRigidbody(), body->GetComponent<Rigidbody>());
+    rt.RunFrames(100);
+    EXPECT_EQ(bodyRec->enters, 1);
+    EXPECT_EQ(footRec->enters, 1);
+    // The child box rests on the floor: the body's origin sits half a unit above it.
+    EXPECT_NEAR(body->transform().position().y, 1.0f, 0.05f);
+}
+
+TEST(PhysicsReportTest, ShapeLeavingTheSimulationEndsItsPairsSilently) {
+    Runtime rt(OneStepPerFrame());
+    auto* zone = StaticBox("zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* rec = zone->AddComponent<Recorder>();
+    auto* ball = Ball("ball", {0, 0, 0}, 0.5f, true);
+    rt.RunFrames(2);
+    EXPECT_EQ(rec->triggerEnters, 1);
+    ball->GetComponent<SphereCollider>()->SetEnabled(false);
+    rt.RunFrames(2);
+    EXPECT_EQ(rec->triggerExits, 0);
+    ball->GetComponent<SphereCollider>()->SetEnabled(true);
+    rt.RunFrames(2);
+    EXPECT_EQ(rec->triggerEnters, 2);
+    Destroy(ball);
+    rt.RunFrames(3);
+    EXPECT_EQ(rec->triggerExits, 0);
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+std::vector<std::string> OverlapNames() {
+    Runtime rt(OneStepPerFrame());
+    StaticBox("far box", {4, 0, 0}, {1, 1, 1});
+    Ball("near ball", {1, 0, 0}, 0.5f, true);
+    StaticBox("inside box", {0, 0, 0}, {1, 1, 1});
+    auto* e = StaticBox("enemy box", {0, 3, 0}, {1, 1, 1});
+    e->SetLayer(Layers::Enemy);
+    StaticBox("out of reach", {9, 0, 0}, {1, 1, 1});
+    StaticBox("tie a", {0, 0, -3}, {1, 1, 1});
+    StaticBox("tie b", {0, 0, 3}, {1, 1, 1});
+    rt.RunFrames(1);
+    std::vector<std::string> names;
+    for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 5)) names.push_back(c->name());
+    names.push_back("|");
+    for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 5, Layers::GetMask({"Enemy"}))) names.push_back(c->name());
+    return names;
+}
+}  // namespace
+
+TEST(PhysicsQueryTest, OverlapSphereNearestFirstStableAcrossRuns) {
+    std::vector<std::string> first = OverlapNames();
+    std::vector<std::string> expected{"inside box", "near ball", "enemy box", "tie a", "tie b", "far box", "|", "enemy box"};
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(OverlapNames(), first);
+}
+
+TEST(PhysicsQueryTest, OverlapSeesNewShapesBeforeTheNextStep) {
+    Runtime rt(OneStepPerFrame());
+    auto* zone = StaticBox("trigger", {0, 0, 0}, {1, 1, 1}, true);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1, Physics::AllLayers, QueryTriggerInteraction::Ignore).empty());
+    zone->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1).empty());
+}
+
+TEST(PhysicsQueryTest, RaycastHitsFirstShapeAndHonoursMaskAndDistance) {
+    Runtime rt(OneStepPerFrame());
+    auto* wall = StaticBox("wall", {0, 0, 10}, {4, 4, 1});
+    auto* enemy = Ball("enemy", {0, 0, 5}, 0.5f, true);
+    enemy->SetLayer(Layers::Enemy);
+    rt.RunFrames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));
+    EXPECT_EQ(hit.collider, enemy->GetComponent<SphereCollider>());
+    EXPECT_EQ(hit.rigidbody, enemy->GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+
+    unsigned notEnemy = Physics::DefaultRaycastLayers & ~Layers::MaskOf(Layers::Enemy);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, notEnemy));
+    EXPECT_EQ(hit.collider, wall->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, 0, 1}, hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+}
+
+TEST(PhysicsQueryTest, RaycastNamesTheChildShapeOfACompoundBody) {
+    Runtime rt(OneStepPerFrame());
+    auto* body = new GameObject("body");
+    body->transform().SetPosition({0, 0, 5});
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    body->AddComponent<SphereCollider>();
+    auto* arm = new GameObject("arm", &body->transform());
+    arm->transform().SetLocalPosition({3, 0, 0});
+    auto* armShape = arm->AddComponent<BoxCollider>();
+    rt.RunFrames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, armShape);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, body->GetComponent<SphereCollider>());
+}
+
+TEST(PhysicsQueryTest, ClosestPointOnEachShape) {
+    Runtime rt(OneStepPerFrame());
+    auto* g = new GameObject("shapes");
+    g->transform().SetPosition({10, 0, 0});
+    g->transform().SetLocalScale({2, 2, 2});
+    auto* s = g->AddComponent<SphereCollider>();
+    auto* b = g->AddComponent<BoxCollider>();
+    b->SetCenter({0, 1, 0});
+    auto* c = g->AddComponent<CapsuleCollider>();
+    c->SetDirection(0);
+    auto* m = g->AddComponent<MeshCollider>();
+    m->SetMesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, {0, 1, 2});
+    auto near = [](Vector3 a, Vector3 e) { return (a - e).magnitude() < 1e-4f; };
+    EXPECT_TRUE(near(s->ClosestPoint({20, 0, 0}), {11, 0, 0}));            // radius 0.5 x 2
+    EXPECT_TRUE(near(s->ClosestPoint({10.2f, 0, 0}), {10.2f, 0, 0}));      // inside: the point itself
+    EXPECT_TRUE(near(b->ClosestPoint({10, 10, 0}), {10, 3, 0}));           // centre (0,1,0) x 2, half size 1
+    EXPECT_TRUE(near(c->ClosestPoint({20, 0, 0}), {12, 0, 0}));            // height 2 x 2 along X
+    EXPECT_TRUE(near(c->ClosestPoint({10.5f, 5, 0}), {10.5f, 1, 0}));
+    EXPECT_TRUE(near(m->ClosestPoint({10, 5, 0}), {10, 0, 0}));
+}
+
+// ---------------------------------------------------------------- body modes
+
+TEST(PhysicsBodyTest, KinematicFollowsItsObjectAndDynamicFalls) {
+    Runtime rt(OneStepPerFrame());
+    auto* g = Ball("body", {0, 10, 0}, 0.5f, true);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rt.RunFrames(10);
+    EXPECT_EQ(g->transform().position(), Vector3(0, 10, 0));
+    g->transform().SetPosition({2, 10, 0});
+    rt.RunFrames(1);
+    EXPECT_NEAR(rb->position().x, 2, 1e-5f);
+    rb->AddForce({0, 100, 0}, ForceMode::VelocityChange);  // ignored while kinematic
+    EXPECT_EQ(rb->velocity(), Vector3(0, 0, 0));
+
+    rb->SetIsKinematic(false);
+    rt.RunFrames(10);
+    EXPECT_LT(g->transform().position().y, 10 - 0.5f * 9.81f * 0.2f * 0.2f * 0.9f);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.2f, 1e-3f);
+
+    rb->SetIsKinematic(true);
+    Vector3 held = g->transform().position();
+    rt.RunFrames(10);
+    EXPECT_EQ(g->transform().position(), held);
+    rb->SetIsKinematic(false);
+    rt.RunFrames(1);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.02f, 1e-4f);  // starts again from rest
+}
+
+TEST(PhysicsBodyTest, KinematicBodyPushesDynamicOne) {
+    Runtime rt(OneStepPerFrame());
+    Physics::SetGravity({0, 0, 0});
+    auto* pusher = Ball("pusher", {-2, 0, 0}, 0.5f, true);
+    auto* ball = Ball("ball", {0, 0, 0});
+    for (int i = 0; i < 40; ++i) {
+        pusher->transform().SetPosition({-2 + i * 0.1f, 0, 0});
+        rt.Tick();
+    }
+    EXPECT_GT(ball->transform().position().x, 1.0f);
+}
+
+TEST(PhysicsBodyTest, TeleportedDynamicBodyGoesOnFromItsNewPlace) {
+    Runtime rt(OneStepPerFrame());
+    auto* g = Ball("body", {0, 10, 0});
+    rt.RunFrames(5);
+    g->transform().SetPosition({50, 20, 0});
+    rt.RunFrames(1);
+    EXPECT_NEAR(g->transform().position().x, 50, 1e-4f);
+    EXPECT_LT(g->transform().position().y, 20);
+    EXPECT_GT(g->transform().position().y, 19.9f);
+}
+
+TEST(PhysicsBodyTest, AutomaticCentreOfMassFollowsTheShapes) {
+    Runtime rt(OneStepPerFrame());
+    auto* g = new GameObject("candle");
+    g->transform().SetPosition({0, 0, 0});
+    auto* cap = g->AddComponent<CapsuleCollider>();
+    cap->SetCenter({0, 1, 0});
+    auto* rb = g->AddComponent<Rigidbody>();
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 1, 1e-5f);
+    rb->SetCenterOfMass({0, 0.25f, 0});
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 0.25f, 1e-5f);
+}
+
+TEST(PhysicsBodyTest, TriggerSwitchStopsPushingAndStartsOverlapReports) {
+    Runtime rt(OneStepPerFrame());
+    StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* bomb = Ball("bomb", {0, 0.5f, 0});
+    auto* rec = bomb->AddComponent<Recorder>();
+    rt.RunFrames(20);
+    EXPECT_EQ(rec->enters, 1);
+    bomb->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    bomb->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    auto* visitor = Ball("visitor", {0.2f, 0.5f, 0}, 0.3f, true);
+    rt.RunFrames(3);
+    // The kinematic trigger now overlaps both the floor it rests on and the visitor.
+    EXPECT_EQ(rec->triggerOthers, (std::vector<std::string>{"floor", "visitor"}));
+    EXPECT_EQ(visitor->transform().position(), Vector3(0.2f, 0.5f, 0));
+}
+
+// ---------------------------------------------------------------- bad input
+
+TEST(PhysicsBadInputTest, DegenerateShapesAreReportedOnceAndLeftOut) {
+    LogCapture log;
+    Runtime rt(OneStepPerFrame());
+    auto* flat = new GameObject("flat crate");
+    flat->AddComponent<BoxCollider>()->SetSize({1, 0, 1});
+    auto* neg = new GameObject("negative ball");
+    neg->AddComponent<SphereCollider>()->SetRadius(-1);
+    auto* lost = new GameObject("lost");
+    lost->transform().SetPosition({NAN, 0, 0});
+    lost->AddComponent<CapsuleCollider>();
+    auto* good = Ball("good", {0, 10, 0});
+    rt.RunFrames(30);
+    EXPECT_EQ(log.Count("[physics]", LogLevel::Error), 3);
+    EXPECT_EQ(log.Count("\"flat crate\""), 1);
+    EXPECT_EQ(log.Count("\"negative ball\""), 1);
+    EXPECT_EQ(log.Count("\"lost\""), 1);
+    EXPECT_FALSE(flat->GetComponent<BoxCollider>()->inSimulation());
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 2).empty());
+    EXPECT_LT(good->transform().position().y, 9);
+    // Fixed values bring the shape back.
+    flat->GetComponent<BoxCollider>()->SetSize({1, 1, 1});
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2).size(), 1u);
+}
+
+TEST(PhysicsBadInputTest, ShapeScaledToNothingWaitsSilently) {
+    LogCapture log;
+    Runtime rt(OneStepPerFrame());
+    auto* bubble = StaticBox("bubble", {0, 0, 0}, {1, 1, 1}, true);
+    bubble->transform().SetLocalScale({0, 0, 0});
+    rt.RunFrames(2);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f).empty());
+    bubble->transform().SetLocalScale({2, 2, 2});
+    rt.RunFrames(1);
+    EXPECT_EQ(Physics::OverlapSphere({0.9f, 0, 0}, 0.05f).size(), 1u);
+    EXPECT_EQ(log.Count("[physics]"), 0);
+}
+
+// ---------------------------------------------------------------- templates
+
+TEST(PhysicsTemplateTest, FieldsBindByName) {
+    physics::RegisterComponents();
+    Runtime rt(OneStepPerFrame());
+    Json j = Json::parse(R"({
+        "name": "Crate", "position": [0, 3, 0],
+        "components": [
+            { "type": "BoxCollider", "size": [2, 1, 2], "center": [0, 0.5, 0], "isTrigger": false },
+            { "type": "Rigidbody", "mass": 4, "drag": 0.5, "useGravity": false, "isKinematic": true },
+            { "type": "SphereCollider", "radius": 0.25, "isTrigger": true },
+            { "type": "CapsuleCollider", "radius": 0.3, "height": 1.5, "direction": 2 }
+        ] })");
+    LogCapture log;
+    TemplateRef t = Template::Parse("Crate.json", j);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->errorCount(), 0);
+    GameObject* g = t->Instantiate();
+    ASSERT_TRUE(g);
+    auto* rb = g->GetComponent<Rigidbody>();
+    ASSERT_TRUE(rb);
+    EXPECT_FLOAT_EQ(rb->mass(), 4);
+    EXPECT_FLOAT_EQ(rb->drag(), 0.5f);
+    EXPECT_FALSE(rb->useGravity());
+    EXPECT_TRUE(rb->isKinematic());
+    EXPECT_EQ(g->GetComponent<BoxCollider>()->size(), Vector3(2, 1, 2));
+    EXPECT_EQ(g->GetComponent<BoxCollider>()->center(), Vector3(0, 0.5f, 0));
+    EXPECT_TRUE(g->GetComponent<SphereCollider>()->isTrigger());
+    EXPECT_FLOAT_EQ(g->GetComponent<SphereCollider>()->radius(), 0.25f);
+    EXPECT_EQ(g->GetComponent<CapsuleCollider>()->direction(), 2);
+    rt.RunFrames(5);
+    EXPECT_EQ(g->transform().position(), Vector3(0, 3, 0));
+    EXPECT_EQ(log.Count("[physics]"), 0);
+}
