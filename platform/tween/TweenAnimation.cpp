@@ -47,10 +47,21 @@ void TweenAnimation::CreateTween() {
         restPosition_ = t.localPosition();
         restRotation_ = t.localRotation();
         restScale_ = t.localScale();
-    } else if (isRelative) {
-        t.SetLocalPosition(restPosition_);
-        t.SetLocalRotation(restRotation_);
-        t.SetLocalScale(restScale_);
+    } else {
+        // Made again after a kill: replay it as first made, touching only the channel it drives.
+        switch (animationType) {
+        case AnimationType::Move:
+        case AnimationType::LocalMove:
+        case AnimationType::PunchPosition:
+        case AnimationType::ShakePosition: t.SetLocalPosition(restPosition_); break;
+        case AnimationType::Rotate:
+        case AnimationType::LocalRotate:
+        case AnimationType::PunchRotation:
+        case AnimationType::ShakeRotation: t.SetLocalRotation(restRotation_); break;
+        case AnimationType::Scale:
+        case AnimationType::PunchScale:
+        case AnimationType::ShakeScale: t.SetLocalScale(restScale_); break;
+        }
     }
     switch (animationType) {
     case AnimationType::Move: tween_ = DOMove(t, endValueV3, duration, snapping); break;

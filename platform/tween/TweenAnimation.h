@@ -1,8 +1,8 @@
 // TweenAnimation: a tween described on a template (idle bobbing, a pulsing icon) and
 // played by its component.  It makes its tween at its first frame (so a component
 // that starts disabled waits until it is enabled) unless killed before; DOPlay plays
-// it, or makes it again after DOKill, putting a relative animation back on the
-// placement it started from so repeated kills do not drift.
+// it, or makes it again after DOKill, first putting the channel it drives (position,
+// rotation or scale) back where it was when first made, so repeated kills never drift.
 //
 // Template fields: "animationType" ("Move", "LocalMove", "Rotate", "LocalRotate",
 // "Scale", "PunchPosition", "PunchRotation", "PunchScale", "ShakePosition",

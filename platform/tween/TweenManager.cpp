@@ -50,8 +50,10 @@ void TweenManager::Update() {
     std::erase_if(tweens_, [](const auto& t) { return !t->active; });
     const double scaled = runtime_.deltaTime();
     const double real = runtime_.unscaledDeltaTime();
+    // Raw pointers are safe here: tweens leave the list only at the two sweeps of this
+    // function, and callbacks may append (which moves the shared pointers, not the tweens).
     for (size_t i = 0, n = tweens_.size(); i < n; ++i) {
-        std::shared_ptr<detail::TweenCore> t = tweens_[i];
+        detail::TweenCore* t = tweens_[i].get();
         if (t->active) Advance(*t, t->unscaled ? real : scaled);
     }
     std::erase_if(tweens_, [](const auto& t) { return !t->active; });

@@ -43,8 +43,10 @@ TEST(TweenAnimation, PlaysOnceEnabledAndReplaysFromItsRestAfterAKill) {
     anim->DOKill();  // physics mode: the bobbing stops where it is
     rt.RunFrames(10);
     EXPECT_NEAR(visual.localPosition().y, 1.25f, 1e-4f);
-    anim->DOPlay();  // back to walking: from the rest placement again, no drift
+    visual.SetLocalScale({0.5f, 0.5f, 0.5f});  // another tween's work: not the bobbing's to undo
+    anim->DOPlay();  // back to walking: from the rest position again, no drift
     EXPECT_EQ(visual.localPosition().y, 1.0f);
+    EXPECT_EQ(visual.localScale().x, 0.5f);
     rt.RunFrames(30);
     EXPECT_NEAR(visual.localPosition().y, 1.5f, 1e-4f);
 
