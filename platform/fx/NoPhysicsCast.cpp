@@ -5,4 +5,7 @@ namespace fx {
 
 bool CastAgainstWorld(engine::Runtime&, Vector3, Vector3, float, float, unsigned, bool, CastHit&) { return false; }
 
+WorldCaster::WorldCaster(engine::Runtime&) {}
+bool WorldCaster::Cast(Vector3, Vector3, float, float, unsigned, bool, CastHit&) const { return false; }
+
 }  // namespace fx

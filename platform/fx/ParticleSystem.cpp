@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/Runtime.h"
 #include "platform/fx/WorldCast.h"
@@ -96,6 +97,8 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
     Vector3 g = Vector3{0, -9.81f, 0} * (gravityModifier * dt);
+    std::optional<WorldCaster> caster;
+    if (collisionEnabled && !particles_.empty()) caster.emplace(engine::Runtime::Current());
     size_t w = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle p = particles_[i];
@@ -104,7 +107,7 @@ void ParticleSystem::Simulate(float dt) {
         p.velocity += g;
         Vector3 from = p.position;
         p.position += p.velocity * dt;
-        if (collisionEnabled) Collide(p, from, dt);
+        if (caster) Collide(*caster, p, from);
         if (p.age >= p.lifetime) continue;
         particles_[w++] = p;
     }
@@ -113,13 +116,13 @@ void ParticleSystem::Simulate(float dt) {
     if (!events_.empty() && sendCollisionMessages) DispatchEvents();
 }
 
-void ParticleSystem::Collide(Particle& p, Vector3 from, float dt) {
+void ParticleSystem::Collide(const WorldCaster& caster, Particle& p, Vector3 from) {
     Vector3 move = p.position - from;
     float len = move.magnitude();
     if (len <= 1e-6f) return;
     CastHit hit;
     float r = std::max(0.0f, p.size * radiusScale);
-    if (!CastAgainstWorld(engine::Runtime::Current(), from, move / len, len, r, collidesWith, false, hit)) return;
+    if (!caster.Cast(from, move / len, len, r, collidesWith, false, hit)) return;
     if (hit.object == &gameObject()) return;  // a system does not collide with its own object
     engine::ParticleCollisionEvent e;
     e.intersection = hit.point;

@@ -20,6 +20,7 @@
 
 namespace fx {
 
+class WorldCaster;
 using engine::Color;
 using engine::Vector3;
 
@@ -114,7 +115,7 @@ public:
 
 private:
     void EmitOne();
-    void Collide(Particle& p, Vector3 from, float dt);
+    void Collide(const WorldCaster& caster, Particle& p, Vector3 from);
     void DispatchEvents();
     void Draw();
 

@@ -4,9 +4,16 @@
 
 namespace fx {
 
+WorldCaster::WorldCaster(engine::Runtime& runtime) : world_(&runtime.Service<engine::PhysicsWorld>()) {}
+
 bool CastAgainstWorld(engine::Runtime& runtime, Vector3 origin, Vector3 direction, float maxDistance, float radius,
                       unsigned layerMask, bool hitTriggers, CastHit& hit) {
-    auto& world = runtime.Service<engine::PhysicsWorld>();
+    return WorldCaster(runtime).Cast(origin, direction, maxDistance, radius, layerMask, hitTriggers, hit);
+}
+
+bool WorldCaster::Cast(Vector3 origin, Vector3 direction, float maxDistance, float radius, unsigned layerMask,
+                       bool hitTriggers, CastHit& hit) const {
+    auto& world = *static_cast<engine::PhysicsWorld*>(world_);
     engine::RaycastHit h;
     auto q = hitTriggers ? engine::QueryTriggerInteraction::UseGlobal : engine::QueryTriggerInteraction::Ignore;
     if (!world.Raycast(origin, direction, h, maxDistance + radius, layerMask, q) || !h.collider) return false;

@@ -26,6 +26,19 @@ struct CastHit {
 // Layers hit by default: every layer but "Ignore Raycast".
 inline constexpr unsigned kDefaultRaycastLayers = ~(1u << engine::Layers::IgnoreRaycast);
 
+// Casts against the physics world of a runtime; made once per step by an effect
+// that casts many times (it finds the world once).
+class WorldCaster {
+public:
+    explicit WorldCaster(engine::Runtime& runtime);
+    // As CastAgainstWorld below.
+    bool Cast(Vector3 origin, Vector3 direction, float maxDistance, float radius, unsigned layerMask, bool hitTriggers,
+              CastHit& hit) const;
+
+private:
+    void* world_ = nullptr;
+};
+
 // First shape hit by a ball of `radius` moving from origin along the unit direction
 // up to maxDistance (radius 0: a ray); the ball is traced by a ray along its path
 // reaching `radius` further, so `distance` is where the ball's centre stops.  Trigger
