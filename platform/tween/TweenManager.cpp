@@ -64,7 +64,7 @@ void TweenManager::Advance(detail::TweenCore& t, double dt) {
         t.active = false;  // its object is gone: no more writes, no callbacks
         return;
     }
-    if (!t.playing || t.complete) return;
+    if (!t.playing || t.complete || dt <= 0.0) return;  // time stands still: nothing to write
     if (t.delayElapsed < t.delay) {
         t.delayElapsed += dt;
         if (t.delayElapsed < t.delay - kEps) return;

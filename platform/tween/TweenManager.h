@@ -1,7 +1,9 @@
 // TweenManager: the per-runtime service that owns and advances every tween, once a
 // frame in the engine's Tweens stage (after routines and delayed calls, before the
-// late-frame hooks).  Tweens advance in creation order; one made during the stage
-// (say in a completion callback) first moves at the next frame.
+// late-frame hooks).  Tweens advance in creation order by the frame's game time (or
+// real time for SetUpdate(true)).  A tween made earlier in the frame moves in that
+// frame's stage already; one made during the stage (say in a completion callback)
+// first moves at the next frame.  At time scale 0 game-time tweens stand still.
 #pragma once
 
 #include <memory>
