@@ -7,6 +7,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "services/QVManager.h"
+#include "services/SoundManager.h"
 
 namespace douse {
 
@@ -117,8 +118,8 @@ void Game::Lose() {
 }
 
 void Game::PlayEffect(const char* soundName) {
-    // The sound service plays it once it is part of the services template.
-    (void)soundName;
+    gearvane::QVManager* qv = qvManager();
+    if (gearvane::SoundManager* sound = qv ? qv->soundManager.get() : nullptr) sound->PlayEffect(soundName, 1, 1, "", 0.03f);
 }
 
 }  // namespace douse
