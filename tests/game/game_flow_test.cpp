@@ -391,3 +391,36 @@ TEST_F(FlowTest, TransformResetsAndScreenScale) {
 
 }  // namespace
 }  // namespace douse::test
+
+namespace douse::test {
+namespace {
+
+TEST_F(FlowTest, KeyboardTextReachesTheActionOnlyWhenConfirmed) {
+    std::vector<std::shared_ptr<TouchScreenKeyboard>> opened;
+    QVBehaviour::keyboardOpener = [&](const KeyboardRequest& r) {
+        auto k = std::make_shared<TouchScreenKeyboard>();
+        k->text = r.text;
+        opened.push_back(k);
+        return k;
+    };
+    auto* owner = (new engine::GameObject("Name"))->AddComponent<Shortcut>();
+    std::vector<std::string> got;
+    auto action = [&](const std::string& s) { got.push_back(s); };
+    owner->OpenKeyboard(action, "Player", 0, false, false, false, false, "", 12);
+    owner->OpenKeyboard(action, "Other", 0, false, false, false, false, "", 12);
+    rt.RunFrames(5);
+    EXPECT_TRUE(got.empty());
+    opened[0]->text = "Douser";
+    opened[0]->status = TouchScreenKeyboard::Status::Done;
+    opened[1]->status = TouchScreenKeyboard::Status::Canceled;
+    rt.RunFrames(2);
+    EXPECT_EQ(got, std::vector<std::string>{"Douser"});
+    QVBehaviour::keyboardOpener = nullptr;
+    // Without a platform keyboard nothing opens and nothing is called.
+    owner->OpenKeyboard(action, "x", 0, false, false, false, false, "", 1);
+    rt.RunFrames(2);
+    EXPECT_EQ(got.size(), 1u);
+}
+
+}  // namespace
+}  // namespace douse::test

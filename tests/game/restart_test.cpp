@@ -81,6 +81,10 @@ TEST(RestartTest, WonLevelsAndBossLevelsSurviveARestart) {
         return 0;
     });
     ASSERT_EQ(first, 0);
+    engine::Prefs::Open(folder / engine::Prefs::kFileName);
+    EXPECT_EQ(engine::Prefs::GetInt("LEVEL1", 0), 6);
+    EXPECT_EQ(engine::Prefs::GetInt("BOSSLEVEL1", -1), -1);  // no boss level won yet
+    engine::Prefs::Close();
 
     // Second run: level 6 is a boss level; its boss's death wins it.
     int second = RunProcess(folder, [](engine::Runtime& rt, engine::LogCapture& log) {
