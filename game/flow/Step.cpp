@@ -22,7 +22,7 @@ void Step::Start() {
     if (!hooks.collect) return;
     enemies = hooks.collect(*this);
     if (hooks.setStep)
-        for (Enemy* e : enemies) hooks.setStep(*e, this);
+        for (const auto& e : enemies) hooks.setStep(e, this);
 }
 
 void Step::Activation() {
@@ -46,7 +46,7 @@ void Step::Landed() {
     EnemyHooks& hooks = enemyHooks();
     auto woken = enemies;  // an enemy may leave the list while it wakes
     if (hooks.activate)
-        for (Enemy* e : woken) hooks.activate(*e);
+        for (const auto& e : woken) hooks.activate(e);
     Game* g = game();
     Map* map = g ? g->map.get() : nullptr;
     // Nothing left to put out: move on, except on a boss map, where the boss ends the level.

@@ -17,8 +17,9 @@ class Map;
 
 class Step : public QVBehaviour {
 public:
-    // Living enemies that must be put out to end the step; shared with the enemies.
-    std::vector<Enemy*> enemies;
+    // Living enemies that must be put out to end the step; shared with the enemies, which
+    // remove themselves.  Weak handles: one destroyed outside play reads as null.
+    std::vector<engine::Handle<Enemy>> enemies;
     float jumpPower = 4;
     float jumpDuration = 2;
     int jumpNb = 1;
@@ -32,9 +33,10 @@ public:
     // which sits above this one.
     struct EnemyHooks {
         // Every Enemy among the step's active descendants (its own object first).
-        std::function<std::vector<Enemy*>(Step&)> collect;
-        std::function<void(Enemy&, Step*)> setStep;
-        std::function<void(Enemy&)> activate;
+        std::function<std::vector<engine::Handle<Enemy>>(Step&)> collect;
+        // Both skip a handle that reads as null.
+        std::function<void(const engine::Handle<Enemy>&, Step*)> setStep;
+        std::function<void(const engine::Handle<Enemy>&)> activate;
     };
     static EnemyHooks& enemyHooks();
 

@@ -18,6 +18,7 @@
 namespace douse {
 
 // Completes the enemy the steps only know by name: enough to be listed, woken and killed.
+// It stands in until the enemies module defines the real one.
 class Enemy : public QVBehaviour {
 public:
     Step* hisStep = nullptr;
@@ -71,9 +72,17 @@ protected:
         RegisterFlowComponents();
         engine::ComponentRegistry::Get().Register<Enemy>("Enemy");
         auto& hooks = Step::enemyHooks();
-        hooks.collect = [](Step& s) { return s.GetComponentsInChildren<Enemy>(); };
-        hooks.setStep = [](Enemy& e, Step* s) { e.hisStep = s; };
-        hooks.activate = [](Enemy& e) { ++e.activations; };
+        hooks.collect = [](Step& s) {
+            std::vector<engine::Handle<Enemy>> out;
+            for (Enemy* e : s.GetComponentsInChildren<Enemy>()) out.emplace_back(e);
+            return out;
+        };
+        hooks.setStep = [](const engine::Handle<Enemy>& e, Step* s) {
+            if (e) e->hisStep = s;
+        };
+        hooks.activate = [](const engine::Handle<Enemy>& e) {
+            if (e) ++e->activations;
+        };
     }
     void TearDown() override { Step::enemyHooks() = {}; }
 

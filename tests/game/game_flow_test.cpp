@@ -255,7 +255,7 @@ TEST_F(FlowTest, AStepEndsOnlyWhenEmptyWhileCurrent) {
     ASSERT_EQ(s0->enemies[0]->hisStep, s0);
 
     // Step 1's enemies all leave before it is current: it does not end.
-    for (Enemy* e : std::vector<Enemy*>(s1->enemies)) e->Die();
+    for (auto e : std::vector<engine::Handle<Enemy>>(s1->enemies)) e->Die();
     game()->SetState(States::Playing);
     ASSERT_TRUE(RunUntil([&] { return s0->enemies[0]->activations == 1; }, 200));
     EXPECT_EQ(s0->enemies[1]->activations, 1);
