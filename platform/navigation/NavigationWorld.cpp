@@ -1,0 +1,686 @@
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <set>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxAreas = 16;
+constexpr float kMaxAgentRadius = 2.0f;
+// How far from the mesh an agent may stand and still attach to it.
+constexpr float kAttachHalfExtents[3] = {2.0f, 3.0f, 2.0f};
+// Targets further than this from the mesh are refused.
+constexpr float kTargetHalfExtents[3] = {4.0f, 8.0f, 4.0f};
+
+struct AgentRec {
+    NavMeshAgent* agent = nullptr;
+    int index = -1;           // in the crowd; -1 while not on the mesh
+    bool waiting = true;      // to be attached
+    bool hasTarget = false;
+    bool pathFound = false;
+    Vector3 target;
+    Vector3 written;          // object position the world last wrote
+    float lastDistance = 1e30f;  // to the end of the path, at the last update
+    int filter = 0;
+};
+
+void Free(rcHeightfield* p) { rcFreeHeightField(p); }
+void Free(rcCompactHeightfield* p) { rcFreeCompactHeightfield(p); }
+void Free(rcContourSet* p) { rcFreeContourSet(p); }
+void Free(rcPolyMesh* p) { rcFreePolyMesh(p); }
+void Free(rcPolyMeshDetail* p) { rcFreePolyMeshDetail(p); }
+void Free(dtNavMesh* p) { dtFreeNavMesh(p); }
+void Free(dtNavMeshQuery* p) { dtFreeNavMeshQuery(p); }
+void Free(dtCrowd* p) { dtFreeCrowd(p); }
+struct Freer {
+    template <class T>
+    void operator()(T* p) const { Free(p); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Freer>;
+
+bool ActiveChain(const GameObject& g) {
+    for (const Transform* t = &g.transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+// Triangles of one shape in world space (spheres and capsules as their boxes).
+void AppendShape(const Collider& c, int area, std::vector<float>& verts, std::vector<int>& tris, std::vector<unsigned char>& areas) {
+    const Transform& t = c.transform();
+    int base = static_cast<int>(verts.size() / 3);
+    auto add = [&](Vector3 local) {
+        Vector3 w = t.TransformPoint(local);
+        verts.insert(verts.end(), {w.x, w.y, w.z});
+    };
+    auto box = [&](Vector3 center, Vector3 half) {
+        for (int i = 0; i < 8; ++i)
+            add(center + Vector3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z});
+        // Recast's winding: the top face's normal points up.
+        static const int faces[12][3] = {{0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2},
+                                         {1, 3, 7}, {1, 7, 5}, {0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}};
+        for (auto& f : faces) {
+            tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2]});
+            areas.push_back(static_cast<unsigned char>(area));
+        }
+    };
+    switch (c.kind()) {
+        case Collider::Kind::Box: box(c.center(), static_cast<const BoxCollider&>(c).size() * 0.5f); break;
+        case Collider::Kind::Sphere: {
+            float r = static_cast<const SphereCollider&>(c).radius();
+            box(c.center(), {r, r, r});
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            auto& k = static_cast<const CapsuleCollider&>(c);
+            Vector3 half{k.radius(), k.radius(), k.radius()};
+            half[std::clamp(k.direction(), 0, 2)] = std::max(k.radius(), k.height() * 0.5f);
+            box(c.center(), half);
+            break;
+        }
+        case Collider::Kind::Mesh: {
+            auto& m = static_cast<const MeshCollider&>(c);
+            for (const Vector3& v : m.vertices()) add(v);
+            const auto& idx = m.triangles();
+            for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+                // Front faces are clockwise seen from outside (the engine's winding), as Recast wants them.
+                tris.insert(tris.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
+                areas.push_back(static_cast<unsigned char>(area));
+            }
+            break;
+        }
+    }
+}
+
+bool ShapeUsable(const Collider& c) {
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            Vector3 s = static_cast<const BoxCollider&>(c).size();
+            return s.IsFinite() && s.x > 0 && s.y > 0 && s.z > 0;
+        }
+        case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).radius() > 0;
+        case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(c).radius() > 0;
+        case Collider::Kind::Mesh: {
+            auto& m = static_cast<const MeshCollider&>(c);
+            if (m.triangles().size() % 3) return false;
+            for (int i : m.triangles())
+                if (i < 0 || static_cast<size_t>(i) >= m.vertices().size()) return false;
+            return !m.triangles().empty();
+        }
+    }
+    return false;
+}
+}  // namespace
+
+struct NavigationWorld::Impl {
+    std::vector<NavMeshSurface*> surfaces;
+    std::vector<std::unique_ptr<AgentRec>> agents;
+    bool stale = false;
+    Owned<dtNavMesh> mesh;
+    Owned<dtNavMeshQuery> query;
+    Owned<dtCrowd> crowd;
+    int crowdCapacity = 128;
+    std::vector<int> filterMasks{-1};
+    float walkableClimb = 0.4f;
+
+    dtQueryFilter Filter(int areaMask) const {
+        dtQueryFilter f;
+        f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xFFFF));
+        f.setExcludeFlags(0);
+        return f;
+    }
+    int FilterIndex(int mask) {
+        for (size_t i = 0; i < filterMasks.size(); ++i)
+            if (filterMasks[i] == mask) return static_cast<int>(i);
+        if (filterMasks.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+            Log::Warning("[navigation] too many different agent area masks; using all areas");
+            return 0;
+        }
+        filterMasks.push_back(mask);
+        if (crowd) *crowd->getEditableFilter(static_cast<int>(filterMasks.size() - 1)) = Filter(mask);
+        return static_cast<int>(filterMasks.size() - 1);
+    }
+    bool Nearest(Vector3 p, const float* ext, int mask, dtPolyRef& ref, Vector3& out) const {
+        if (!query) return false;
+        dtQueryFilter f = Filter(mask);
+        float pos[3] = {p.x, p.y, p.z}, nearest[3];
+        ref = 0;
+        if (dtStatusFailed(query->findNearestPoly(pos, ext, &f, &ref, nearest)) || !ref) return false;
+        out = {nearest[0], nearest[1], nearest[2]};
+        return true;
+    }
+    dtCrowdAgentParams Params(const NavMeshAgent& a, int filter) const {
+        dtCrowdAgentParams p{};
+        p.radius = std::min(a.radius(), kMaxAgentRadius);
+        p.height = a.height();
+        p.maxAcceleration = a.acceleration();
+        p.maxSpeed = a.isStopped() ? 0.0f : a.speed();
+        p.collisionQueryRange = p.radius * 12.0f;
+        p.pathOptimizationRange = p.radius * 30.0f;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                        DT_CROWD_SEPARATION;
+        p.obstacleAvoidanceType = 3;
+        p.separationWeight = 2.0f;
+        p.queryFilterType = static_cast<unsigned char>(filter);
+        return p;
+    }
+    bool MakeCrowd(int capacity) {
+        crowd.reset(dtAllocCrowd());
+        crowdCapacity = capacity;
+        if (!crowd->init(capacity, kMaxAgentRadius, mesh.get())) {
+            crowd.reset();
+            return false;
+        }
+        dtObstacleAvoidanceParams params = *crowd->getObstacleAvoidanceParams(0);
+        params.velBias = 0.5f;
+        params.adaptiveDivs = 7;
+        params.adaptiveRings = 2;
+        params.adaptiveDepth = 3;
+        crowd->setObstacleAvoidanceParams(3, &params);
+        for (size_t i = 0; i < filterMasks.size(); ++i) *crowd->getEditableFilter(static_cast<int>(i)) = Filter(filterMasks[i]);
+        return true;
+    }
+    void Place(AgentRec& r, Vector3 p) {
+        Transform& t = r.agent->transform();
+        Vector3 at = p + Vector3{0, r.agent->baseOffset(), 0};
+        t.SetPosition(at);
+        r.written = t.position();
+    }
+    // Puts an agent on the mesh near its object (or the given point).
+    bool Attach(AgentRec& r, Vector3 from, bool warnWhenOff) {
+        r.waiting = false;
+        if (!crowd) return false;
+        dtPolyRef ref;
+        Vector3 p;
+        if (!Nearest(from, kAttachHalfExtents, r.agent->areaMask(), ref, p)) {
+            if (warnWhenOff)
+                Log::Warning("[navigation] agent \"" + r.agent->name() + "\" is not on the navigation mesh", &r.agent->gameObject());
+            return false;
+        }
+        Detach(r);
+        r.filter = FilterIndex(r.agent->areaMask());
+        dtCrowdAgentParams params = Params(*r.agent, r.filter);
+        float pos[3] = {p.x, p.y, p.z};
+        int idx = crowd->addAgent(pos, &params);
+        if (idx < 0) {
+            Regrow();
+            idx = crowd->addAgent(pos, &params);
+            if (idx < 0) return false;
+        }
+        r.index = idx;
+        Place(r, p);
+        if (r.hasTarget) Request(r);
+        return true;
+    }
+    void Detach(AgentRec& r) {
+        if (r.index >= 0 && crowd) crowd->removeAgent(r.index);
+        r.index = -1;
+    }
+    void Regrow() {
+        std::vector<AgentRec*> on;
+        for (auto& a : agents)
+            if (a->index >= 0) { on.push_back(a.get()); a->index = -1; }
+        MakeCrowd(crowdCapacity * 2);
+        for (AgentRec* a : on) Attach(*a, a->agent->transform().position() - Vector3{0, a->agent->baseOffset(), 0}, false);
+    }
+    bool Request(AgentRec& r) {
+        dtPolyRef ref;
+        Vector3 p;
+        r.pathFound = false;
+        if (!Nearest(r.target, kTargetHalfExtents, r.agent->areaMask(), ref, p)) {
+            r.hasTarget = false;
+            crowd->resetMoveTarget(r.index);
+            return false;
+        }
+        float pos[3] = {p.x, p.y, p.z};
+        r.lastDistance = 1e30f;
+        crowd->requestMoveTarget(r.index, ref, pos);
+        if (r.agent->isStopped()) {
+            float zero[3] = {0, 0, 0};
+            crowd->requestMoveVelocity(r.index, zero);
+        }
+        return true;
+    }
+    const dtCrowdAgent* Crowd(const AgentRec& r) const { return r.index >= 0 && crowd ? crowd->getAgent(r.index) : nullptr; }
+};
+
+
+NavigationWorld::NavigationWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
+    stageId_ = runtime_.AddStageCallback(Stage::Input, [this] { UpdateAgents(Time::deltaTime()); });
+}
+
+NavigationWorld::~NavigationWorld() {
+    runtime_.RemoveStageCallback(stageId_);
+    for (auto& a : impl_->agents) {
+        a->agent->rec_ = nullptr;
+        a->agent->world_ = nullptr;
+    }
+}
+
+void NavigationWorld::SurfaceChanged() { impl_->stale = true; }
+
+bool NavigationWorld::Build() {
+    Impl& im = *impl_;
+    auto start = std::chrono::steady_clock::now();
+    im.stale = false;
+    for (auto& a : im.agents) im.Detach(*a);
+    im.crowd.reset();
+    im.query.reset();
+    im.mesh.reset();
+    if (im.surfaces.empty()) return false;
+
+    const NavMeshSurface& s = *im.surfaces[0];
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    std::set<const Collider*> seen;
+    for (NavMeshSurface* surface : im.surfaces) {
+        for (Collider* c : surface->gameObject().GetComponentsInChildren<Collider>(true)) {
+            if (!seen.insert(c).second) continue;
+            if (!c->enabled() || !ActiveChain(c->gameObject()) || c->isTrigger() || c->attachedRigidbody()) continue;
+            if (!(surface->layerMask & (1u << (c->gameObject().layer() & 31)))) continue;
+            if (!ShapeUsable(*c)) continue;
+            int area = surface->defaultArea;
+            if (auto* mod = c->GetComponentInParent<NavMeshModifier>(true)) {
+                if (mod->ignoreFromBuild) continue;
+                if (mod->overrideArea) area = mod->area;
+            }
+            if (area == 1 || area < 0 || area >= kMaxAreas) area = -1;  // not walkable: an obstacle
+            AppendShape(*c, area + 1, verts, tris, areas);
+        }
+    }
+    auto fail = [&](const std::string& why) {
+        Log::Error("[navigation] no navigation mesh for \"" + s.gameObject().name() + "\": " + why, &s.gameObject());
+        lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return false;
+    };
+    if (tris.empty()) return fail("no walkable geometry");
+    for (float v : verts)
+        if (!std::isfinite(v)) return fail("non-finite geometry");
+
+    rcConfig cfg{};
+    cfg.cs = std::max(0.01f, s.cellSize);
+    cfg.ch = std::max(0.01f, s.cellHeight);
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    int nverts = static_cast<int>(verts.size() / 3), ntris = static_cast<int>(tris.size() / 3);
+    rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    for (int i = 0; i < 3; ++i) {
+        cfg.bmin[i] -= 1.0f;
+        cfg.bmax[i] += 1.0f;
+    }
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (static_cast<long>(cfg.width) * cfg.height > 16L * 1024 * 1024) return fail("level too large for the cell size");
+
+    rcContext ctx(false);
+    // Only triangles flat enough to walk on keep their area; the rest are obstacles.
+    std::vector<unsigned char> walkable(static_cast<size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, walkable.data());
+    for (int i = 0; i < ntris; ++i) {
+        if (!walkable[static_cast<size_t>(i)]) areas[static_cast<size_t>(i)] = RC_NULL_AREA;
+    }
+    Owned<rcHeightfield> hf(rcAllocHeightfield());
+    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return fail("out of memory");
+    rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *hf, cfg.walkableClimb);
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    Owned<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return fail("out of memory");
+    hf.reset();
+    rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+    if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("regions failed");
+    Owned<rcContourSet> cset(rcAllocContourSet());
+    if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours failed");
+    Owned<rcPolyMesh> pmesh(rcAllocPolyMesh());
+    if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons failed");
+    if (pmesh->npolys == 0) return fail("no walkable geometry");
+    Owned<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) return fail("detail failed");
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        int area = pmesh->areas[i] - 1;
+        pmesh->flags[i] = static_cast<unsigned short>(1u << std::clamp(area, 0, kMaxAreas - 1));
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("mesh data failed (too many vertices?)");
+    Owned<dtNavMesh> mesh(dtAllocNavMesh());
+    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("mesh init failed");
+    }
+    Owned<dtNavMeshQuery> query(dtAllocNavMeshQuery());
+    if (dtStatusFailed(query->init(mesh.get(), 4096))) return fail("query init failed");
+    im.mesh = std::move(mesh);
+    im.query = std::move(query);
+    im.walkableClimb = s.agentClimb;
+    im.MakeCrowd(im.crowdCapacity);
+    lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Log::Info("[navigation] navigation mesh: " + std::to_string(pmesh->npolys) + " polygons from " + std::to_string(ntris) +
+              " triangles");
+    for (auto& a : im.agents) a->waiting = true;
+    return true;
+}
+
+void NavigationWorld::EnsureReady() {
+    Impl& im = *impl_;
+    if (im.stale) Build();
+    for (auto& a : im.agents)
+        if (a->waiting)
+            im.Attach(*a, a->agent->transform().position() - Vector3{0, a->agent->baseOffset(), 0}, im.crowd != nullptr);
+}
+
+bool NavigationWorld::hasMesh() {
+    EnsureReady();
+    return impl_->mesh != nullptr;
+}
+
+int NavigationWorld::polygonCount() {
+    EnsureReady();
+    if (!impl_->mesh) return 0;
+    const dtNavMesh& m = *impl_->mesh;
+    int n = 0;
+    for (int i = 0; i < m.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = m.getTile(i); t && t->header) n += t->header->polyCount;
+    return n;
+}
+
+bool NavigationWorld::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {
+    EnsureReady();
+    hit = NavMeshHit{};
+    if (!impl_->query || !source.IsFinite() || !(maxDistance >= 0)) return false;
+    float ext[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref;
+    Vector3 p;
+    if (!impl_->Nearest(source, ext, areaMask, ref, p)) return false;
+    float d = Vector3::Distance(p, source);
+    if (d > maxDistance) return false;
+    unsigned short flags = 0;
+    impl_->mesh->getPolyFlags(ref, &flags);
+    hit.position = p;
+    hit.distance = d;
+    hit.mask = flags;
+    hit.hit = true;
+    return true;
+}
+
+void NavigationWorld::UpdateAgents(float dt) {
+    Impl& im = *impl_;
+    EnsureReady();
+    if (!im.crowd) return;
+    // Objects moved by code take their agents with them.
+    for (auto& a : im.agents) {
+        if (a->index < 0) continue;
+        Vector3 now = a->agent->transform().position();
+        if ((now - a->written).sqrMagnitude() > 1e-8f) im.Attach(*a, now - Vector3{0, a->agent->baseOffset(), 0}, true);
+    }
+    if (dt <= 0) return;
+    im.crowd->update(dt, nullptr);
+    for (auto& ap : im.agents) {
+        AgentRec& r = *ap;
+        const dtCrowdAgent* ag = im.Crowd(r);
+        if (!ag) continue;
+        NavMeshAgent& a = *r.agent;
+        if (r.hasTarget && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            r.pathFound = ag->corridor.getPathCount() > 0;
+            const float* end = ag->corridor.getTarget();
+            float dx = end[0] - ag->npos[0], dy = end[1] - ag->npos[1], dz = end[2] - ag->npos[2];
+            float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            // Walls keep an agent up to its radius from a target on the mesh edge.
+            bool stalled = d < a.radius() && r.lastDistance - d < 0.02f * a.speed() * dt;
+            r.lastDistance = d;
+            if (d <= std::max(a.stoppingDistance(), 0.05f) || stalled) {
+                r.hasTarget = false;
+                r.pathFound = false;
+                im.crowd->resetMoveTarget(r.index);
+            }
+        } else if (r.hasTarget && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            r.hasTarget = false;
+            r.pathFound = false;
+        }
+        if (a.updatePosition) {
+            Transform& t = a.transform();
+            t.SetPosition(Vector3{ag->npos[0], ag->npos[1] + a.baseOffset(), ag->npos[2]});
+            r.written = t.position();
+        }
+        if (a.updateRotation) {
+            Vector3 v{ag->vel[0], 0, ag->vel[2]};
+            if (v.sqrMagnitude() > 1e-4f) {
+                Transform& t = a.transform();
+                t.SetRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(v), a.angularSpeed() * dt));
+            }
+        }
+    }
+}
+
+void NavigationWorld::AddAgent(NavMeshAgent& a) {
+    if (a.rec_) return;
+    auto rec = std::make_unique<AgentRec>();
+    rec->agent = &a;
+    a.rec_ = rec.get();
+    a.world_ = this;
+    impl_->agents.push_back(std::move(rec));
+}
+
+void NavigationWorld::RemoveAgent(NavMeshAgent& a) {
+    AgentRec* r = static_cast<AgentRec*>(a.rec_);
+    if (!r) return;
+    impl_->Detach(*r);
+    std::erase_if(impl_->agents, [r](const std::unique_ptr<AgentRec>& p) { return p.get() == r; });
+    a.rec_ = nullptr;
+    a.world_ = nullptr;
+}
+
+void NavigationWorld::AgentParamsChanged(NavMeshAgent& a) {
+    AgentRec* r = static_cast<AgentRec*>(a.rec_);
+    if (!r || r->index < 0 || !impl_->crowd) return;
+    int filter = impl_->FilterIndex(a.areaMask());
+    r->filter = filter;
+    dtCrowdAgentParams p = impl_->Params(a, filter);
+    impl_->crowd->updateAgentParameters(r->index, &p);
+}
+
+// ------------------------------------------------------------------ agent
+
+NavMeshAgent::~NavMeshAgent() {
+    if (world_) world_->RemoveAgent(*this);
+}
+
+void NavMeshAgent::OnEnable() { Runtime::Current().Service<NavigationWorld>().AddAgent(*this); }
+
+void NavMeshAgent::OnDisable() {
+    if (world_) world_->RemoveAgent(*this);
+}
+
+void NavMeshAgent::SetSpeed(float s) {
+    speed_ = s < 0 ? 0 : s;
+    if (world_) world_->AgentParamsChanged(*this);
+}
+void NavMeshAgent::SetAcceleration(float a) {
+    acceleration_ = a < 0 ? 0 : a;
+    if (world_) world_->AgentParamsChanged(*this);
+}
+void NavMeshAgent::SetRadius(float r) {
+    radius_ = r > 0.01f ? r : 0.01f;
+    if (world_) world_->AgentParamsChanged(*this);
+}
+void NavMeshAgent::SetHeight(float h) {
+    height_ = h > 0.01f ? h : 0.01f;
+    if (world_) world_->AgentParamsChanged(*this);
+}
+void NavMeshAgent::SetAreaMask(int m) {
+    areaMask_ = m;
+    if (world_) world_->AgentParamsChanged(*this);
+}
+
+bool NavMeshAgent::isOnNavMesh() {
+    if (!world_) return false;
+    world_->EnsureReady();
+    AgentRec* r = static_cast<AgentRec*>(rec_);
+    return r && r->index >= 0;
+}
+
+bool NavMeshAgent::SetDestination(Vector3 target) {
+    if (!isOnNavMesh() || !target.IsFinite()) return false;
+    AgentRec& r = *static_cast<AgentRec*>(rec_);
+    destination_ = target;
+    r.target = target;
+    r.hasTarget = true;
+    return world_->impl().Request(r);
+}
+
+void NavMeshAgent::ResetPath() {
+    if (!isOnNavMesh()) return;
+    AgentRec& r = *static_cast<AgentRec*>(rec_);
+    r.hasTarget = false;
+    r.pathFound = false;
+    world_->impl().crowd->resetMoveTarget(r.index);
+}
+
+bool NavMeshAgent::hasPath() {
+    if (!isOnNavMesh()) return false;
+    AgentRec& r = *static_cast<AgentRec*>(rec_);
+    if (!r.hasTarget) return false;
+    const dtCrowdAgent* ag = world_->impl().Crowd(r);
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) return ag->corridor.getPathCount() > 0;
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) return r.pathFound;
+    return false;
+}
+
+bool NavMeshAgent::pathPending() {
+    if (!isOnNavMesh()) return false;
+    AgentRec& r = *static_cast<AgentRec*>(rec_);
+    const dtCrowdAgent* ag = world_->impl().Crowd(r);
+    return r.hasTarget && (ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                           ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH);
+}
+
+void NavMeshAgent::SetIsStopped(bool stopped) {
+    if (stopped == isStopped_) return;
+    isStopped_ = stopped;
+    if (!isOnNavMesh()) return;
+    AgentRec& r = *static_cast<AgentRec*>(rec_);
+    auto& im = world_->impl();
+    world_->AgentParamsChanged(*this);
+    if (stopped) {
+        float zero[3] = {0, 0, 0};
+        im.crowd->requestMoveVelocity(r.index, zero);
+    } else if (r.hasTarget) {
+        im.Request(r);
+    }
+}
+
+float NavMeshAgent::remainingDistance() {
+    if (!hasPath()) return 0;
+    const dtCrowdAgent* ag = world_->impl().Crowd(*static_cast<AgentRec*>(rec_));
+    float total = 0;
+    const float* from = ag->npos;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        const float* c = &ag->cornerVerts[i * 3];
+        total += std::sqrt(dtVdistSqr(from, c));
+        from = c;
+    }
+    if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        total += std::sqrt(dtVdistSqr(from, ag->corridor.getTarget()));
+    return total;
+}
+
+Vector3 NavMeshAgent::velocity() {
+    if (!isOnNavMesh()) return {};
+    const dtCrowdAgent* ag = world_->impl().Crowd(*static_cast<AgentRec*>(rec_));
+    return {ag->vel[0], ag->vel[1], ag->vel[2]};
+}
+
+bool NavMeshAgent::Warp(Vector3 position) {
+    if (!world_ || !position.IsFinite()) return false;
+    world_->EnsureReady();
+    AgentRec* r = static_cast<AgentRec*>(rec_);
+    return r && world_->impl().Attach(*r, position, false);
+}
+
+// ------------------------------------------------------------------ surface
+
+bool NavMeshSurface::BuildNavMesh() { return Runtime::Current().Service<NavigationWorld>().Build(); }
+
+void NavMeshSurface::OnEnable() {
+    auto& w = Runtime::Current().Service<NavigationWorld>();
+    w.impl().surfaces.push_back(this);
+    w.SurfaceChanged();
+}
+
+void NavMeshSurface::OnDisable() {
+    if (auto* w = Runtime::Current().FindService<NavigationWorld>()) {
+        std::erase(w->impl().surfaces, this);
+        w->SurfaceChanged();
+    }
+}
+
+// ------------------------------------------------------------------ statics
+
+int NavMesh::GetAreaFromName(const std::string& name) {
+    if (name == "Walkable") return 0;
+    if (name == "Not Walkable") return 1;
+    if (name == "Jump") return 2;
+    return -1;
+}
+
+NavigationWorld& NavMesh::World() { return Runtime::Current().Service<NavigationWorld>(); }
+
+bool NavMesh::SamplePosition(Vector3 sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
+    return World().SamplePosition(sourcePosition, hit, maxDistance, areaMask);
+}
+
+}  // namespace engine

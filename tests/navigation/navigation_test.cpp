@@ -1,0 +1,239 @@
+// Navigation: mesh building from walkable shapes, sampling, agents walking, stopping,
+// disabling and warping, bad levels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+GameObject* Box(const char* name, Transform* parent, Vector3 at, Vector3 size, Vector3 euler = {}) {
+    auto* g = new GameObject(name, parent);
+    g->transform().SetPosition(at);
+    g->transform().SetEulerAngles(euler);
+    g->AddComponent<BoxCollider>()->SetSize(size);
+    return g;
+}
+
+// Platform A (top at y 0, z in [-5, 5]) and platform B (top at y 2, z in [15, 25]) joined
+// by a ramp rising 2 over 10.
+GameObject* TwoPlatforms(bool withRamp = true) {
+    auto* level = new GameObject("Level");
+    level->AddComponent<NavMeshSurface>();
+    Box("A", &level->transform(), {0, -0.5f, 0}, {10, 1, 10});
+    Box("B", &level->transform(), {0, 1.5f, 20}, {10, 1, 10});
+    if (withRamp) {
+        float angle = std::atan2(2.0f, 10.0f) * 57.29578f;
+        Box("Ramp", &level->transform(), {0, 0.9f, 10}, {4, 0.2f, 10.6f}, {-angle, 0, 0});
+    }
+    return level;
+}
+
+NavMeshAgent* Walker(const char* name, Vector3 at) {
+    auto* g = new GameObject(name);
+    g->transform().SetPosition(at);
+    return g->AddComponent<NavMeshAgent>();
+}
+
+}  // namespace
+
+TEST(NavigationTest, AgentWalksFromOnePlatformToAnotherOverTheRamp) {
+    auto run = [] {
+        Runtime rt;
+        TwoPlatforms();
+        NavMeshAgent* agent = Walker("candle", {0, 0, -3});
+        agent->SetSpeed(3.5f);
+        EXPECT_TRUE(agent->isOnNavMesh());
+        EXPECT_TRUE(agent->SetDestination({0, 2, 22}));
+        rt.RunFrames(2);
+        EXPECT_TRUE(agent->hasPath());
+        EXPECT_GT(agent->remainingDistance(), 20.0f);
+        float highest = 0;
+        int frames = 0;
+        while (agent->hasPath() && frames < 60 * 20) {
+            rt.Tick();
+            ++frames;
+            highest = std::max(highest, agent->transform().position().y);
+        }
+        Vector3 end = agent->transform().position();
+        EXPECT_FALSE(agent->hasPath());
+        EXPECT_LT(Vector3::Distance(end, {0, 2, 22}), 0.3f);
+        EXPECT_NEAR(end.y, 2.0f, 0.2f);
+        EXPECT_LE(highest, 2.3f);
+        // About 26 units at 3.5 units/s, with acceleration and braking.
+        EXPECT_GT(frames, 60 * 7);
+        EXPECT_LT(frames, 60 * 12);
+        return end;
+    };
+    Vector3 first = run();
+    EXPECT_EQ(run(), first);  // the same run gives the same walk
+}
+
+TEST(NavigationTest, UnreachablePlatformGivesAPartialWalkThatEnds) {
+    Runtime rt;
+    TwoPlatforms(false);
+    NavMeshAgent* agent = Walker("candle", {0, 0, 0});
+    EXPECT_TRUE(agent->SetDestination({0, 2, 20}));
+    rt.RunFrames(60 * 5);
+    EXPECT_FALSE(agent->hasPath());
+    Vector3 p = agent->transform().position();
+    EXPECT_NEAR(p.y, 0, 0.2f);
+    EXPECT_GT(p.z, 3.5f);  // at the near edge of its own platform
+}
+
+TEST(NavigationTest, SamplingFindsNothingBeyondItsDistanceOrOutsideTheMask) {
+    Runtime rt;
+    TwoPlatforms();
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({1, 0.5f, 1}, hit, 1.0f, NavMesh::AllAreas));
+    EXPECT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.position.y, 0, 0.15f);
+    EXPECT_NEAR(hit.position.x, 1, 1e-3f);
+    EXPECT_NEAR(hit.distance, 0.5f, 0.15f);
+    EXPECT_EQ(hit.mask, 1);
+
+    EXPECT_FALSE(NavMesh::SamplePosition({1, 5, 1}, hit, 2.0f, NavMesh::AllAreas));
+    EXPECT_FALSE(hit.hit);
+    EXPECT_TRUE(NavMesh::SamplePosition({1, 5, 1}, hit, 6.0f, NavMesh::AllAreas));
+    EXPECT_FALSE(NavMesh::SamplePosition({30, 0, 0}, hit, 5.0f, NavMesh::AllAreas));
+    EXPECT_TRUE(NavMesh::SamplePosition({1, 0.5f, 1}, hit, 1.0f, 1));
+    EXPECT_FALSE(NavMesh::SamplePosition({1, 0.5f, 1}, hit, 1.0f, 1 << 2));
+}
+
+TEST(NavigationTest, AreasModifiersAndBodiesShapeTheMesh) {
+    Runtime rt;
+    auto* level = TwoPlatforms();
+    auto* jump = level->transform().Find("B");
+    auto* mod = jump->gameObject().AddComponent<NavMeshModifier>();
+    mod->area = NavMesh::GetAreaFromName("Jump");
+    // A pushable crate on platform A is no part of the floor.
+    auto* crate = Box("crate", nullptr, {3, 5, 3}, {2, 10, 2});
+    crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 2, 20}, hit, 0.5f, NavMesh::AllAreas));
+    EXPECT_EQ(hit.mask, 1 << 2);
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 2, 20}, hit, 0.5f, 1));
+    ASSERT_TRUE(NavMesh::SamplePosition({3, 0, 3}, hit, 0.3f, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.y, 0, 0.15f);
+}
+
+TEST(NavigationTest, StoppedAgentKeepsItsPathAndResumes) {
+    Runtime rt;
+    TwoPlatforms();
+    NavMeshAgent* agent = Walker("candle", {0, 0, -3});
+    agent->SetDestination({0, 0, 4});
+    rt.RunFrames(30);
+    agent->SetIsStopped(true);
+    rt.RunFrames(60);  // brakes within its acceleration
+    Vector3 held = agent->transform().position();
+    rt.RunFrames(30);
+    EXPECT_EQ(agent->transform().position(), held);
+    EXPECT_TRUE(agent->hasPath());
+    agent->SetIsStopped(false);
+    rt.RunFrames(60 * 4);
+    EXPECT_LT(Vector3::Distance(agent->transform().position(), {0, 0, 4}), 0.3f);
+}
+
+TEST(NavigationTest, DisabledAgentStaysAndReattachesAtTheNearestPoint) {
+    Runtime rt;
+    TwoPlatforms();
+    NavMeshAgent* agent = Walker("candle", {0, 0, -3});
+    agent->SetDestination({0, 0, 4});
+    rt.RunFrames(20);
+    agent->SetEnabled(false);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    agent->transform().SetPosition({2, 1.2f, 0});  // thrown about by physics
+    rt.RunFrames(30);
+    EXPECT_EQ(agent->transform().position(), Vector3(2, 1.2f, 0));
+    agent->SetEnabled(true);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    Vector3 p = agent->transform().position();
+    EXPECT_NEAR(p.x, 2, 1e-3f);
+    EXPECT_NEAR(p.y, 0, 0.15f);
+    EXPECT_FALSE(agent->hasPath());  // the path went with the disable
+    rt.RunFrames(10);
+    EXPECT_NEAR(agent->transform().position().x, 2, 1e-3f);
+}
+
+TEST(NavigationTest, WarpAndCodeMovesPlaceTheAgent) {
+    Runtime rt;
+    TwoPlatforms();
+    NavMeshAgent* agent = Walker("candle", {0, 0, 0});
+    EXPECT_TRUE(agent->Warp({0, 2.5f, 20}));
+    EXPECT_NEAR(agent->transform().position().y, 2, 0.15f);
+    EXPECT_FALSE(agent->Warp({100, 0, 100}));
+    agent->transform().SetPosition({1, 0, 1});  // moved by code: the agent follows
+    rt.RunFrames(2);
+    EXPECT_NEAR(agent->transform().position().z, 1, 1e-3f);
+    EXPECT_TRUE(agent->SetDestination({1, 0, 3}));
+    rt.RunFrames(120);
+    EXPECT_NEAR(agent->transform().position().z, 3, 0.3f);
+}
+
+TEST(NavigationTest, LevelWithoutWalkableGeometryHasNoMeshAndAgentsAreOff) {
+    LogCapture log;
+    Runtime rt;
+    auto* level = new GameObject("Empty level");
+    level->AddComponent<NavMeshSurface>();
+    auto* trig = new GameObject("zone", &level->transform());
+    trig->AddComponent<SphereCollider>()->SetIsTrigger(true);
+    NavMeshAgent* agent = Walker("candle", {0, 0, 0});
+    rt.RunFrames(5);
+    EXPECT_EQ(log.Count("[navigation] no navigation mesh for \"Empty level\"", LogLevel::Error), 1);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->SetDestination({1, 0, 1}));
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(agent->velocity(), Vector3(0, 0, 0));
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 10, NavMesh::AllAreas));
+    EXPECT_EQ(agent->transform().position(), Vector3(0, 0, 0));
+    rt.RunFrames(5);
+    EXPECT_EQ(log.Count("[navigation]", LogLevel::Error), 1);
+}
+
+TEST(NavigationTest, NewLevelReplacesTheMeshAndAgentsFollow) {
+    Runtime rt;
+    auto* first = TwoPlatforms();
+    NavMeshAgent* agent = Walker("candle", {0, 0, 0});
+    EXPECT_TRUE(agent->isOnNavMesh());
+    Destroy(first);
+    rt.RunFrames(1);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    auto* second = new GameObject("Level 2");
+    second->AddComponent<NavMeshSurface>();
+    Box("floor", &second->transform(), {0, -0.5f, 0}, {6, 1, 6});
+    EXPECT_TRUE(agent->isOnNavMesh());
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 2, 20}, hit, 0.5f, NavMesh::AllAreas));
+}
+
+TEST(NavigationTest, TemplateFieldsBindByName) {
+    nav::RegisterComponents();
+    Runtime rt;
+    TwoPlatforms();
+    Json j = Json::parse(R"({ "name": "Candle", "position": [0, 0, 1],
+        "components": [ { "type": "NavMeshAgent", "speed": 1.5, "radius": 0.3, "stoppingDistance": 0.5,
+                          "areaMask": 1, "updateRotation": false } ] })");
+    TemplateRef t = Template::Parse("Candle.json", j);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->errorCount(), 0);
+    auto* agent = t->Instantiate()->GetComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent);
+    EXPECT_FLOAT_EQ(agent->speed(), 1.5f);
+    EXPECT_FLOAT_EQ(agent->radius(), 0.3f);
+    EXPECT_FLOAT_EQ(agent->stoppingDistance(), 0.5f);
+    EXPECT_EQ(agent->areaMask(), 1);
+    EXPECT_FALSE(agent->updateRotation);
+    EXPECT_TRUE(agent->isOnNavMesh());
+}
