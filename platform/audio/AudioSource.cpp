@@ -234,4 +234,10 @@ void AudioSource::ApplyToVoices(engine::Vector3 lp, engine::Quaternion lr) {
     for (auto& s : shots_) apply(s);
 }
 
+void AudioListener::OnEnable() { engine::Runtime::Current().Service<AudioSystem>().Add(this); }
+
+void AudioListener::OnDisable() {
+    if (auto* sys = engine::Runtime::Current().FindService<AudioSystem>()) sys->Remove(this);
+}
+
 }  // namespace audio

@@ -87,6 +87,10 @@ private:
 };
 
 // Marks the object the sound is heard from (else the object tagged "MainCamera").
-class AudioListener : public engine::Component {};
+class AudioListener : public engine::Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 }  // namespace audio

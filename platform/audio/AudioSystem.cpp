@@ -29,7 +29,11 @@ void AudioSystem::Add(AudioSource* s) {
 void AudioSystem::Remove(AudioSource* s) {
     std::erase_if(sources_, [s](const engine::Handle<AudioSource>& h) { return !h || h.get() == s; });
 }
-void AudioSystem::Add(AudioListener* l) { listeners_.emplace_back(l); }
+void AudioSystem::Add(AudioListener* l) {
+    for (auto& h : listeners_)
+        if (h.get() == l) return;
+    listeners_.emplace_back(l);
+}
 void AudioSystem::Remove(AudioListener* l) {
     std::erase_if(listeners_, [l](const engine::Handle<AudioListener>& h) { return !h || h.get() == l; });
 }

@@ -167,3 +167,29 @@ TEST_F(AudioTest, TemplatesReferenceClipsByPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioListenerTest, TheListenerIsTheAudioListenerElseTheMainCamera) {
+    engine::Runtime rt;
+    auto& sys = rt.Service<audio::AudioSystem>();
+    engine::Vector3 p;
+    engine::Quaternion q;
+    sys.ListenerPlacement(p, q);
+    EXPECT_EQ(p, engine::Vector3{});
+    auto* cam = new engine::GameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 5, -10});
+    sys.ListenerPlacement(p, q);
+    EXPECT_EQ(p, (engine::Vector3{0, 5, -10}));
+    auto* ears = new engine::GameObject("Player");
+    ears->transform().SetPosition({1, 2, 3});
+    auto* listener = ears->AddComponent<audio::AudioListener>();
+    sys.ListenerPlacement(p, q);
+    EXPECT_EQ(p, (engine::Vector3{1, 2, 3}));
+    listener->SetEnabled(false);
+    sys.ListenerPlacement(p, q);
+    EXPECT_EQ(p, (engine::Vector3{0, 5, -10}));
+}
+
+}  // namespace
