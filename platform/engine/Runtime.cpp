@@ -384,29 +384,42 @@ void Runtime::WakeTree(GameObject& g) {
 
 void Runtime::RefreshActive(GameObject& g, bool parentActive) {
     if (g.dead_ || g.building_) return;
-    bool now = parentActive && g.activeSelf_;
-    if (now == g.activeInHierarchy_) {
-        if (!now) return;
-        // Active already; children may still differ (first build).
-    }
-    bool was = g.activeInHierarchy_;
-    g.activeInHierarchy_ = now;
-    Handle<GameObject> self(&g);
-    if (now && !was) {
-        WakeTree(g);
-    } else if (!now && was) {
-        StopRoutinesOf(g);
-        for (size_t i = 0; i < g.components_.size(); ++i) {
-            Component* c = g.components_[i].get();
-            if (c->enableCalled_) CallDisable(*c);
-            if (!self) return;
+    // First settle "active in hierarchy" for the whole subtree, so that a parent's
+    // hooks already see its children as active; then run the hooks, parents first.
+    struct Change {
+        Handle<GameObject> object;
+        bool active;
+    };
+    std::vector<Change> changes;
+    std::vector<std::pair<GameObject*, bool>> stack{{&g, parentActive}};
+    while (!stack.empty()) {
+        auto [o, pa] = stack.back();
+        stack.pop_back();
+        if (o->dead_ || o->building_) continue;
+        bool now = pa && o->activeSelf_;
+        if (now != o->activeInHierarchy_) {
+            o->activeInHierarchy_ = now;
+            changes.push_back({Handle<GameObject>(o), now});
+        } else if (!now) {
+            continue;  // inactive before and after: so is the whole subtree
         }
+        auto& ch = o->transform_.children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.emplace_back(&(*it)->gameObject(), now);
     }
-    if (!self) return;
-    auto children = g.transform_.children();
-    for (Transform* t : children) {
-        if (!self || !g.activeInHierarchy_ != !now) return;
-        RefreshActive(t->gameObject(), g.activeInHierarchy_);
+    for (auto& c : changes) {
+        GameObject* o = c.object.get();
+        if (!o || o->activeInHierarchy_ != c.active) continue;  // a hook changed it meanwhile
+        if (c.active) {
+            WakeTree(*o);
+        } else {
+            StopRoutinesOf(*o);
+            Handle<GameObject> self(o);
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* comp = o->components_[i].get();
+                if (comp->enableCalled_) CallDisable(*comp);
+                if (!self) break;
+            }
+        }
     }
 }
 

@@ -257,3 +257,19 @@ TEST(Lifecycle, ApplicationQuitAndPauseReachComponents) {
     EXPECT_EQ(a->quits, 1);
     EXPECT_EQ(a->pauses, (std::vector<bool>{true, false}));
 }
+
+TEST(Lifecycle, ChildrenCountAsActiveDuringTheParentsCreationHook) {
+    Runtime rt;
+    struct Probe : Component {
+        bool childActiveInAwake = false;
+        void Awake() override {
+            childActiveInAwake = transform().childCount() > 0 && transform().GetChild(0)->gameObject().activeInHierarchy();
+        }
+    };
+    auto* parent = new GameObject("p");
+    parent->SetActive(false);
+    auto* probe = parent->AddComponent<Probe>();
+    new GameObject("c", &parent->transform());
+    parent->SetActive(true);
+    EXPECT_TRUE(probe->childActiveInAwake);
+}
