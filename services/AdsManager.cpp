@@ -13,6 +13,7 @@
 #include "services/MmpManager.h"
 #include "services/QVDataManager.h"
 #include "services/QVManager.h"
+#include "services/SoundManager.h"
 
 namespace gearvane {
 
@@ -51,11 +52,19 @@ IAdsAnalytics& AdsManager::Analytics() {
 }
 
 void AdsManager::PauseMusic() {
-    if (pauseMusic) pauseMusic();
+    if (pauseMusic) {
+        pauseMusic();
+    } else if (QVManager* q = qvManager()) {
+        if (SoundManager* sound = q->soundManager.get()) sound->PauseMusic();
+    }
 }
 
 void AdsManager::UnPauseMusic() {
-    if (unPauseMusic) unPauseMusic();
+    if (unPauseMusic) {
+        unPauseMusic();
+    } else if (QVManager* q = qvManager()) {
+        if (SoundManager* sound = q->soundManager.get()) sound->UnPauseMusic();
+    }
 }
 
 void AdsManager::DebugLogError(const std::string& message) const { engine::Log::Error(kLogTag + message, this); }
@@ -191,8 +200,10 @@ void AdsManager::OnInterstitialHidden() {
     UnPauseMusic();
     if (iInterstitial) iInterstitial->gameObject().SetActive(false);
     if (_aInterstitial) {
+        // A copy: the callback may start the next advertisement and replace the field.
+        std::function<void()> callback = _aInterstitial;
         try {
-            _aInterstitial();
+            callback();
         } catch (...) {
             DebugLogError("Error during interstitial end callback: " + Describe(std::current_exception()));
         }
@@ -306,9 +317,10 @@ void AdsManager::OnRewardedHidden() {
     TimeScaleOn();
     LoadRewardedAd();
     UnPauseMusic();
+    std::function<void(bool)> callback = _aRewarded;
     try {
         // An empty callback throws too, and is logged the same way.
-        _aRewarded(_finishRewarded);
+        callback(_finishRewarded);
     } catch (...) {
         DebugLogError("Error during rewarded end callback: " + Describe(std::current_exception()));
     }

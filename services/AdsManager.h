@@ -50,7 +50,8 @@ public:
     BooleanOverride bannerTransparencyOverride() const { return _bannerTransparencyOverride; }
     void SetBannerTransparencyOverride(BooleanOverride value);
 
-    // Hooks to the music of the sound manager (nothing happens while unset).
+    // Replace the sound manager's PauseMusic / UnPauseMusic when set (tests, a game
+    // without the library's sound manager).
     std::function<void()> pauseMusic, unPauseMusic;
     // Where the ad counters and impressions go; null sends them to the analytics manager
     // when it takes them, else to adsRecord().

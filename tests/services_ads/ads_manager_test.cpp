@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Template.h"
 #include "tests/services_ads/AdsTestKit.h"
 
 namespace adstest {
@@ -457,6 +458,39 @@ TEST_F(AdsFixture, DisplayGdprShowsTheConsentFlowInTheRegionElseThePrivacyPage) 
         rt->Tick();
         EXPECT_EQ(opened, c.opensPage ? std::vector<std::string>{AdsManager::DATA_PRIVACY_URL} : std::vector<std::string>{});
     }
+}
+
+}  // namespace
+}  // namespace adstest
+
+namespace adstest {
+namespace {
+
+TEST(AdsTemplate, TheOverlayAndBannerImagesAreSetFromTheServicesTemplate) {
+    gearvane::RegisterComponents();
+    ui::RegisterComponents();
+    gearvane::RegisterAdsComponents();
+    QVManager::SetTestBuildOverride(true);
+    engine::Runtime rt;
+    engine::LogCapture log;
+    auto t = engine::Template::Parse("QVManager.json", engine::Json::parse(R"({
+      "name": "QVManager",
+      "components": [ { "type": "QVManager" }, { "type": "QVDataManager" },
+                      { "type": "AdsManager", "iInterstitial": { "ref": "overlay" }, "iBanner": { "ref": "banner" } } ],
+      "children": [
+        { "id": "overlay", "name": "Overlay", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
+        { "id": "banner", "name": "BannerBackground", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] }
+      ] })"));
+    engine::GameObject* root = t->Instantiate();
+    ASSERT_NE(root, nullptr);
+    auto* ads = root->GetComponent<AdsManager>();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_TRUE(ads->iInterstitial && ads->iBanner);
+    EXPECT_EQ(&ads->iInterstitial->gameObject(), &root->transform().Find("Overlay")->gameObject());
+    EXPECT_FALSE(ads->iInterstitial->gameObject().activeSelf());
+    EXPECT_FALSE(ads->iBanner->gameObject().activeSelf());
+    EXPECT_EQ(log.Count("[Ads] not init", engine::LogLevel::Warning), 1);  // no unit ids in a bare configuration
+    QVManager::SetTestBuildOverride(std::nullopt);
 }
 
 }  // namespace
