@@ -65,6 +65,10 @@ void RegisterComponents() {
         .Field("handleRect", Up<Slider>(&Slider::handleRect));
     SelectableFields(r.Register<Dropdown>("Dropdown"))
         .Field("captionText", Up<Dropdown>(&Dropdown::captionText))
+        .Property<std::vector<std::string>>("options", [](Dropdown& d, const std::vector<std::string>& texts) {
+            d.options.clear();
+            d.AddOptions(texts);
+        })
         .Field("itemHeight", Up<Dropdown>(&Dropdown::itemHeight))
         .Field("itemFontSize", Up<Dropdown>(&Dropdown::itemFontSize));
     SelectableFields(r.Register<InputField>("InputField"))

@@ -112,6 +112,7 @@ TEST(UiTemplates, WidgetsLoadFromATemplateWithTheirFields) {
         { "id": "bar", "name": "Bar",
           "components": [ { "type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "sizeDelta": [0, 80] },
                           { "type": "Image", "imageType": 3, "color": "#ff0000", "fillAmount": 0.4 } ] },
+        { "name": "Samples", "components": [ { "type": "RectTransform" }, { "type": "Dropdown", "options": ["control", "A"] } ] },
         { "name": "Volume",
           "components": [ { "type": "RectTransform" }, { "type": "Slider", "minValue": 0, "maxValue": 10, "value": 7,
                             "fillRect": { "ref": "bar" } } ] }
@@ -127,6 +128,8 @@ TEST(UiTemplates, WidgetsLoadFromATemplateWithTheirFields) {
     auto* slider = menu->transform().Find("Volume")->gameObject().GetComponent<ui::Slider>();
     EXPECT_FLOAT_EQ(slider->value(), 7);
     EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 0.7f);
+    EXPECT_EQ(menu->transform().Find("Samples")->gameObject().GetComponent<ui::Dropdown>()->options.size(), 2u);
+    EXPECT_EQ(logs.Count("Menu.json", engine::LogLevel::Error), 0);
 }
 
 TEST(UiTemplates, AMissingSpriteIsAPlaceholderWithOneErrorLine) {

@@ -1,3 +1,4 @@
+#include "platform/render/Display.h"
 #include "tests/ui/UiTestKit.h"
 
 namespace {
@@ -127,6 +128,23 @@ TEST_F(UiFixture, InputFieldEditsWhileFocusedAndEndsOnATapElsewhere) {
     EXPECT_EQ(ends, (std::vector<std::string>{"abcd"}));
     EXPECT_EQ(keyboardShown, 1);
     EXPECT_EQ(keyboardHidden, 1);
+}
+
+TEST_F(UiFixture, TextTypedOnTheDisplayReachesTheFocusedField) {
+    GameObject* g = Element("Value", {600, 800}, {500, 80});
+    auto* field = g->AddComponent<ui::InputField>();
+    auto& input = rt.Service<ui::TextInput>();
+    input.onStart = input.onStop = [] {};
+    auto& typed = rt.Service<render::TextInputQueue>();
+    Tap({600, 800});
+    typed.text = "2.5x";
+    typed.backspaces = 1;
+    rt.Tick();
+    EXPECT_EQ(field->text(), "2.5");
+    EXPECT_TRUE(typed.text.empty());
+    typed.submitted = true;
+    rt.Tick();
+    EXPECT_FALSE(field->isFocused());
 }
 
 TEST_F(UiFixture, FilledImageDrawsTheFilledFraction) {
