@@ -43,6 +43,7 @@ struct ColliderRec {
     bool live = false;        // part of the simulation right now
     bool standalone = false;  // has its own collision object
     bool dirty = true;
+    bool trigger = false;     // as built
     std::string problem;      // last reported problem (reported once)
     ShapeDims dims;
     std::unique_ptr<btCollisionShape> shape;
@@ -66,6 +67,8 @@ struct BodyRec {
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
     std::vector<ColliderRec*> solids;    // compound children, by collider id
+    bool compoundShape = false;          // several children: contacts name the child
+    bool ownShapesOnly = true;           // every solid sits on the body's own object
     std::vector<ColliderRec*> attached;  // every shape attached (solids, triggers, meshes)
     Vector3 comOffset;        // centre of mass from the object origin, in the object's rotated frame
     Placement placement;

@@ -91,8 +91,7 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
-    for (auto it = pairs.begin(); it != pairs.end();)
-        it = (it->first.first == id || it->first.second == id) ? pairs.erase(it) : std::next(it);
+    std::erase_if(pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
 }
 
 void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
@@ -155,6 +154,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     r.body = body;
     if (body) body->attached.push_back(&r);
     r.live = true;
+    r.trigger = c.isTrigger();
     if (body && !c.isTrigger() && c.kind() != Collider::Kind::Mesh) {
         TakeOut(*body);
         auto pos = std::lower_bound(body->solids.begin(), body->solids.end(), &r,
@@ -200,11 +200,13 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 
     // Shape frames in world space, and the centre of mass.
     std::vector<btTransform> frames;
+    b.ownShapesOnly = true;
     Vector3 weighted{};
     float volume = 0;
     for (ColliderRec* s : b.solids) {
         Placement sp = PlacementOf(s->collider->transform());
         s->placement = sp;
+        if (&s->collider->transform() != &body.transform()) b.ownShapesOnly = false;
         s->chain.clear();
         for (const Transform* t = &s->collider->transform(); t && t != &body.transform(); t = t->parent())
             s->chain.push_back({t->localPosition(), t->localRotation(), t->localScale()});
@@ -225,6 +227,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 
     btCollisionShape* shape = &b.empty;
     b.compound.reset();
+    b.compoundShape = false;
     if (!b.solids.empty()) {
         for (size_t i = 0; i < b.solids.size(); ++i) {
             b.solids[i]->child = static_cast<int>(i);
@@ -233,6 +236,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         const btTransform& only = b.solids[0]->localToBody;
         bool identity = b.solids.size() == 1 && only.getOrigin().length2() < 1e-12f &&
                         std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) < 1e-6f;
+        b.compoundShape = !identity;
         if (identity) {
             shape = b.solids[0]->shape.get();
         } else {
@@ -453,7 +457,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         }
         r.placement = pl;
         r.object->setWorldTransform(Frame(FramePosition(*r.collider, pl), pl.rotation));
-        world.updateSingleAabb(r.object.get());
+        if (!r.object->isActive()) world.updateSingleAabb(r.object.get());
     }
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
@@ -465,6 +469,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         }
         bool reshape = !(pl.scale == b.placement.scale);
         for (ColliderRec* s : b.solids) {
+            if (b.ownShapesOnly) break;
             size_t k = 0;
             for (const Transform* t = &s->collider->transform(); t && t != &b.body->transform(); t = t->parent(), ++k) {
                 Placement lp{t->localPosition(), t->localRotation(), t->localScale()};
@@ -488,7 +493,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
             b.rb->setInterpolationWorldTransform(frame);
             b.rb->activate(true);
         }
-        world.updateSingleAabb(b.rb.get());
+        // Active bodies get their bounds updated by the step itself.
     }
 }
 
@@ -510,7 +515,7 @@ void PhysicsWorld::Impl::WriteBack() {
             continue;
         }
         Transform& t = b.body->transform();
-        t.SetPositionAndRotation(p - q * b.comOffset, q);
+        t.SetPositionAndRotation(b.comOffset == Vector3{} ? p : p - q * b.comOffset, q);
         b.placement.position = t.position();
         b.placement.rotation = t.rotation();
     }
@@ -525,43 +530,44 @@ Vector3 PhysicsWorld::Impl::PointVelocity(const ColliderRec& r, const btVector3&
 }
 
 void PhysicsWorld::Impl::Report() {
-    struct Touch {
-        ColliderRec* a = nullptr;
-        ColliderRec* b = nullptr;
-        bool trigger = false;
-        std::vector<ContactPoint> points;  // as seen by a (normal from b towards a)
-        Vector3 relative;                  // velocity of b relative to a
-    };
-    std::map<std::pair<int, int>, Touch> now;
+    touches.clear();
     int manifolds = dispatcher.getNumManifolds();
+    auto compound = [](const btCollisionObject* o) {
+        return o->getUserIndex() == kBodyObject && static_cast<const BodyRec*>(o->getUserPointer())->compoundShape;
+    };
+    auto add = [&](ColliderRec* c0, ColliderRec* c1, const btPersistentManifold* m, int point) {
+        bool flip = c0->id > c1->id;
+        touches.push_back({flip ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id), flip ? c1 : c0, flip ? c0 : c1,
+                           c0->trigger || c1->trigger, flip, m, point, static_cast<int>(touches.size())});
+    };
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         int n = m->getNumContacts();
+        if (n == 0) continue;
+        if (!compound(m->getBody0()) && !compound(m->getBody1())) {
+            // One shape on each side: the manifold is one pair.
+            ColliderRec* c0 = ColliderOf(m->getBody0(), 0);
+            ColliderRec* c1 = ColliderOf(m->getBody1(), 0);
+            if (!c0 || !c1 || c0 == c1) continue;
+            float gap = c0->trigger || c1->trigger ? 0.0f : kContactGap;
+            for (int j = 0; j < n; ++j)
+                if (m->getContactPoint(j).getDistance() <= gap) {
+                    add(c0, c1, m, -1);
+                    break;
+                }
+            continue;
+        }
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             ColliderRec* c0 = ColliderOf(m->getBody0(), pt.m_index0);
             ColliderRec* c1 = ColliderOf(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            bool trigger = c0->collider->isTrigger() || c1->collider->isTrigger();
-            if (pt.getDistance() > (trigger ? 0.0f : kContactGap)) continue;
-            bool flip = c0->id > c1->id;
-            std::pair<int, int> key = flip ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id);
-            Touch& t = now[key];
-            btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-            if (!t.a) {
-                t.a = flip ? c1 : c0;
-                t.b = flip ? c0 : c1;
-                t.trigger = trigger;
-                if (!trigger) t.relative = PointVelocity(*t.b, mid) - PointVelocity(*t.a, mid);
-            }
-            if (!trigger) {
-                // The manifold normal points from body 1 towards body 0.
-                Vector3 normal = Ev(pt.m_normalWorldOnB);
-                if (flip) normal = -normal;
-                t.points.push_back({Ev(mid), normal, pt.getDistance(), t.a->collider, t.b->collider});
-            }
+            if (pt.getDistance() > (c0->trigger || c1->trigger ? 0.0f : kContactGap)) continue;
+            add(c0, c1, m, j);
         }
     }
+    std::sort(touches.begin(), touches.end(),
+              [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
 
     struct Event {
         bool trigger, begin;
@@ -569,30 +575,54 @@ void PhysicsWorld::Impl::Report() {
         std::vector<ContactPoint> points;
         Vector3 relative;
     };
-    std::vector<Event> events;
-    for (auto& [key, t] : now) {
-        auto it = pairs.find(key);
-        if (it != pairs.end()) continue;
-        pairs.emplace(key, t.trigger);
-        events.push_back({t.trigger, true, t.a->collider, t.b->collider, std::move(t.points), t.relative});
-    }
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (now.count(it->first)) { ++it; continue; }
-        ColliderRec* a = nullptr;
-        ColliderRec* b = nullptr;
-        for (auto& c : colliders) {
-            if (c->id == it->first.first) a = c.get();
-            if (c->id == it->first.second) b = c.get();
+    std::vector<Event> begins, ends;
+    nextPairs.clear();
+    size_t old = 0;
+    for (size_t i = 0; i < touches.size();) {
+        size_t j = i;
+        while (j < touches.size() && touches[j].key == touches[i].key) ++j;
+        const Touch& t = touches[i];
+        while (old < pairs.size() && pairs[old].key < t.key) {
+            ends.push_back({pairs[old].trigger, false, pairs[old].a->collider, pairs[old].b->collider, {}, {}});
+            ++old;
         }
-        if (a && b) events.push_back({it->second, false, a->collider, b->collider, {}, {}});
-        it = pairs.erase(it);
+        bool known = old < pairs.size() && pairs[old].key == t.key;
+        if (known) ++old;
+        nextPairs.push_back({t.key, t.a, t.b, t.trigger});
+        if (!known) {
+            Event e{t.trigger, true, t.a->collider, t.b->collider, {}, {}};
+            if (!t.trigger) {
+                float gap = kContactGap;
+                for (size_t k = i; k < j; ++k) {
+                    const Touch& tk = touches[k];
+                    int from = tk.point < 0 ? 0 : tk.point, to = tk.point < 0 ? tk.manifold->getNumContacts() : tk.point + 1;
+                    for (int q = from; q < to; ++q) {
+                        const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
+                        if (pt.getDistance() > gap) continue;
+                        btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                        if (e.points.empty()) e.relative = PointVelocity(*t.b, p) - PointVelocity(*t.a, p);
+                        // The manifold normal points from body 1 towards body 0.
+                        Vector3 normal = Ev(pt.m_normalWorldOnB);
+                        if (tk.flip) normal = -normal;
+                        e.points.push_back({Ev(p), normal, pt.getDistance(), t.a->collider, t.b->collider});
+                    }
+                }
+            }
+            begins.push_back(std::move(e));
+        }
+        i = j;
     }
+    for (; old < pairs.size(); ++old) ends.push_back({pairs[old].trigger, false, pairs[old].a->collider, pairs[old].b->collider, {}, {}});
+    pairs.swap(nextPairs);
+    if (begins.empty() && ends.empty()) return;
     // Trigger reports first, then contacts; begins before ends; by instance ids within.
-    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
-        if (x.trigger != y.trigger) return x.trigger;
-        return x.begin && !y.begin;
-    });
-    for (Event& e : events) Deliver(e.trigger, e.begin, e.a, e.b, e.points, e.relative);
+    for (int pass = 0; pass < 2; ++pass) {
+        bool trigger = pass == 0;
+        for (Event& e : begins)
+            if (e.trigger == trigger) Deliver(e.trigger, true, e.a, e.b, e.points, e.relative);
+        for (Event& e : ends)
+            if (e.trigger == trigger) Deliver(e.trigger, false, e.a, e.b, e.points, e.relative);
+    }
 }
 
 void PhysicsWorld::Impl::Deliver(bool trigger, bool begin, const Handle<Collider>& a, const Handle<Collider>& b,
@@ -632,6 +662,7 @@ void PhysicsWorld::Impl::Deliver(bool trigger, bool begin, const Handle<Collider
         }
     }
 }
+
 
 void PhysicsWorld::Step(float dt) {
     Impl& im = *impl_;

@@ -24,8 +24,26 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
     bool anyDirty = false;
-    // Pairs touching after the last step (by instance ids, lower first) -> trigger pair.
-    std::map<std::pair<int, int>, bool> pairs;
+    // Pairs touching after the last step, sorted by instance ids (lower first).
+    struct Pair {
+        std::pair<int, int> key;
+        physics_detail::ColliderRec* a;
+        physics_detail::ColliderRec* b;
+        bool trigger;
+    };
+    std::vector<Pair> pairs, nextPairs;
+    // One touching manifold point, gathered after each step.
+    struct Touch {
+        std::pair<int, int> key;
+        physics_detail::ColliderRec* a;
+        physics_detail::ColliderRec* b;
+        bool trigger;
+        bool flip;
+        const btPersistentManifold* manifold;
+        int point;  // -1: every touching point of the manifold
+        int order;
+    };
+    std::vector<Touch> touches;
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
