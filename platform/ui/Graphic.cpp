@@ -1,6 +1,7 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace ui {
 
@@ -19,7 +20,7 @@ Color Graphic::drawColor() const {
 bool Graphic::Raycast(Vector2 p) const {
     if (!raycastTarget || !isActiveAndEnabled()) return false;
     RectTransform* r = rectTransform();
-    return r && r->ContainsScreenPoint(p);
+    return r && r->ContainsScreenPoint(p) && InsideMasks(gameObject(), p);
 }
 
 void Image::Awake() {

@@ -90,6 +90,12 @@ void RegisterComponents() {
         .Field("childControlHeight", Up<VerticalLayoutGroup>(&VerticalLayoutGroup::childControlHeight))
         .Field("childForceExpandWidth", Up<VerticalLayoutGroup>(&VerticalLayoutGroup::childForceExpandWidth))
         .Field("childForceExpandHeight", Up<VerticalLayoutGroup>(&VerticalLayoutGroup::childForceExpandHeight));
+    r.Register<RectMask2D>("RectMask2D");
+    r.Register<ScrollRect>("ScrollRect")
+        .Field("content", &ScrollRect::content)
+        .Field("viewport", &ScrollRect::viewport)
+        .Field("horizontal", &ScrollRect::horizontal)
+        .Field("vertical", &ScrollRect::vertical);
     r.Register<GridLayoutGroup>("GridLayoutGroup")
         .Field("cellSize", Up<GridLayoutGroup>(&GridLayoutGroup::cellSize))
         .Field("spacing", Up<GridLayoutGroup>(&GridLayoutGroup::spacing))

@@ -5,6 +5,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace ui {
 
@@ -144,11 +145,26 @@ void DrawText(const Text& text, render::Canvas2D& out) {
     }
 }
 
-void DrawCanvas(Canvas& canvas, render::Canvas2D& out) {
-    for (Graphic* g : canvas.GraphicsInOrder()) {
-        if (auto* img = dynamic_cast<Image*>(g)) DrawImage(*img, out);
-        else if (auto* txt = dynamic_cast<Text*>(g)) DrawText(*txt, out);
+namespace {
+void DrawTree(const engine::GameObject& g, render::Canvas2D& out) {
+    if (!g.activeInHierarchy()) return;
+    for (Graphic* gr : g.GetComponents<Graphic>()) {
+        if (!gr->enabled()) continue;
+        if (auto* img = dynamic_cast<Image*>(gr)) DrawImage(*img, out);
+        else if (auto* txt = dynamic_cast<Text*>(gr)) DrawText(*txt, out);
     }
+    auto* mask = g.GetComponent<RectMask2D>();
+    auto* r = g.GetComponent<RectTransform>();
+    bool clip = mask && mask->enabled() && r;
+    if (clip) {
+        Rect w = r->worldRect();
+        out.PushClip({w.x, w.y, w.width, w.height});
+    }
+    for (engine::Transform* c : g.transform().children()) DrawTree(c->gameObject(), out);
+    if (clip) out.PopClip();
 }
+}  // namespace
+
+void DrawCanvas(Canvas& canvas, render::Canvas2D& out) { DrawTree(canvas.gameObject(), out); }
 
 }  // namespace ui

@@ -191,3 +191,41 @@ TEST(RichText, UnknownOrUnclosedTagsStayLiteral) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiFixture, ScrollViewDragsItsContentWithinBoundsAndMasksWhatIsOutside) {
+    GameObject* view = Element("Languages", {600, 1000}, {400, 400});
+    view->AddComponent<ui::RectMask2D>();
+    auto* scroll = view->AddComponent<ui::ScrollRect>();
+    auto* content = new GameObject("Content", &view->transform());
+    auto* cr = content->AddComponent<ui::RectTransform>();
+    cr->anchorMin = {0, 1};
+    cr->anchorMax = {1, 1};
+    cr->pivot = {0.5f, 1};
+    cr->sizeDelta = {0, 1000};
+    cr->SetAnchoredPosition({0, 0});
+    content->AddComponent<ui::VerticalLayoutGroup>()->childControlWidth = true;
+    scroll->content = cr;
+    int clicks = 0;
+    for (int i = 0; i < 10; ++i) {
+        GameObject* item = Element("Item", {0, 0}, {400, 100}, &content->transform());
+        item->AddComponent<ui::Button>()->onClick.AddListener([&] { ++clicks; });
+    }
+    rt.Tick();
+    // Items below the viewport's bottom edge (y 800) are masked out.
+    Tap({600, 750});
+    EXPECT_EQ(clicks, 0);
+    Tap({600, 1150});
+    EXPECT_EQ(clicks, 1);
+    // A drag that starts on a button scrolls instead of clicking.
+    Drag({600, 1150}, {600, 1450});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(cr->worldRect().y, 500, 1e-2f);
+    Drag({600, 850}, {600, 1650});
+    EXPECT_NEAR(cr->worldRect().y, 800, 1e-2f);  // the last item rests on the bottom edge
+    Drag({600, 1150}, {600, 100});
+    EXPECT_NEAR(cr->worldRect().max().y, 1200, 1e-2f);
+}
+
+}  // namespace
