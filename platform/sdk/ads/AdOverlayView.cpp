@@ -84,7 +84,7 @@ AdOverlayView* AdOverlayView::Create(AdMediation& mediation) {
                                        Color(0.3f, 0.75f, 1, 1));
     view->learnMoreButton->onClick.AddListener([m] { m->ClickAd(); }, view);
     ui::Text* closeLabel = nullptr;
-    view->closeButton = MakeButton("Close", full, {1, 1}, {1, 1}, {300, 150}, {-40, -60}, "Close", Color::white(), &closeLabel);
+    view->closeButton = MakeButton("Close", full, {1, 1}, {1, 1}, {400, 150}, {-40, -60}, "Close", Color::white(), &closeLabel);
     view->closeLabel = closeLabel;
     view->closeButton->onClick.AddListener([m] { m->Close(); }, view);
     view->fullscreen = full;
@@ -119,11 +119,11 @@ void AdOverlayView::LateUpdate() {
             if (o.kind == AdOverlay::Kind::Rewarded)
                 countdown->text = o.rewardGranted ? "Reward earned" : "Reward in " + seconds + " s";
             else
-                countdown->text = seconds;
+                countdown->text = o.countdown() > 0 ? "Ad ends in " + seconds + " s" : "Ad finished";
         }
         if (closeButton) closeButton->SetInteractable(o.closeAllowed());
         if (closeLabel)
-            closeLabel->text = o.closeAllowed() ? "Close" : std::to_string(static_cast<int>(o.closableIn + 0.999f));
+            closeLabel->text = o.closeAllowed() ? "Close" : "Close in " + std::to_string(static_cast<int>(o.closableIn + 0.999f));
     }
     if (o.kind == AdOverlay::Kind::Consent && consentTitle) consentTitle->text = o.title;
 }
