@@ -16,10 +16,7 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(engine::Mathf::C
 Vertex2D V(Vector2 p, float u, float v, Color c, float mode) {
     return {p.x, p.y, u, v, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a), mode};
 }
-float ModeOf(const TextureRef& t) {
-    if (!t) return 0;
-    return t->format() == Texture::Format::R8 ? 2.0f : 1.0f;
-}
+float ModeOf(const TextureRef& t) { return t ? 1.0f : 0.0f; }
 int CurrentFrame() {
     engine::Runtime* rt = engine::Runtime::CurrentOrNull();
     return rt ? rt->frameCount() : 0;
@@ -46,12 +43,11 @@ void Canvas2D::Append(const Vertex2D* v, int count, const uint32_t* idx, int ind
     int clip = clipStack_.empty() ? -1 : clipStack_.back();
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + count);
-    // Plain-colour shapes join any batch; textured ones need their texture bound.
-    bool joins = !batches_.empty() && batches_.back().clip == clip &&
-                 (!texture || !batches_.back().texture || batches_.back().texture == texture);
+    // Plain-colour shapes get batches of their own: drawing them without a texture
+    // costs a software rasteriser about half as much.
+    bool joins = !batches_.empty() && batches_.back().clip == clip && batches_.back().texture == texture;
     if (!joins) batches_.push_back({texture, clip, static_cast<uint32_t>(indices_.size()), 0});
     Batch& b = batches_.back();
-    if (!b.texture && texture) b.texture = texture;
     for (int i = 0; i < indexCount; ++i) indices_.push_back(base + idx[i]);
     b.indexCount += indexCount;
 }
@@ -158,8 +154,9 @@ float Canvas2D::DrawText(Font& font, std::string_view s, Vector2 pen, float px, 
         if (prev) pen.x += font.Kerning(prev, cp, size);
         const Glyph& g = font.GetGlyph(cp, size);
         if (g.visible) {
-            Vector2 c[4] = {{pen.x + g.x0, pen.y + g.y0}, {pen.x + g.x1, pen.y + g.y0}, {pen.x + g.x1, pen.y + g.y1},
-                            {pen.x + g.x0, pen.y + g.y1}};
+            // Whole pixels: the atlas maps one texel to one pixel and is sampled without filtering.
+            float x = std::round(pen.x), y = std::round(pen.y);
+            Vector2 c[4] = {{x + g.x0, y + g.y0}, {x + g.x1, y + g.y0}, {x + g.x1, y + g.y1}, {x + g.x0, y + g.y1}};
             DrawQuad(c, {g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, font.atlas(), color);
         } else if (!font.valid() && cp != ' ') {
             // Hollow box per character: a visible sign that the font is missing.

@@ -30,7 +30,7 @@ struct Vertex2D {
     float x, y;       // pixels
     float u, v;
     uint8_t r, g, b, a;
-    float mode;       // 0 plain colour, 1 texture RGBA times colour, 2 texture coverage (text)
+    float mode;       // 0 plain colour, 1 texture times colour (coverage textures read as white with alpha)
 };
 
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 4 };

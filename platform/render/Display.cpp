@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +41,22 @@ void RestoreSignals() {
         std::signal(SIGINT, g_previousInt);
         std::signal(SIGTERM, g_previousTerm);
     }
+}
+
+// The GL driver libraries stay mapped once loaded: they hold process-lifetime state,
+// reopening a display is then cheap, and leak checkers can still name their frames.
+void PinGraphicsLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            for (const char* part : {"dri", "EGL", "GLES", "gallium", "glapi", "LLVM"})
+                if (name.find(part) != std::string_view::npos) {
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
 }
 
 const char* ModeName(DisplayMode m) {
@@ -181,6 +200,7 @@ bool Display::Open(const DisplayOptions& options) {
         if (!ctx) return fail(1, std::string("[render] cannot create an OpenGL ES 3.0 context (") + SDL_GetError() + ")");
         context_ = ctx;
         SDL_GL_MakeCurrent(w, ctx);
+        PinGraphicsLibraries();
         SDL_GL_SetSwapInterval(options_.mode == DisplayMode::Windowed && options_.vsync ? 1 : 0);
         renderer_ = std::make_unique<GlRenderer>();
         std::string error;
@@ -225,6 +245,10 @@ void Display::Close() {
     pollStage_ = renderStage_ = 0;
     if (open_) RestoreSignals();
     open_ = false;
+    for (void*& f : fences_) {
+        if (f) glDeleteSync(static_cast<GLsync>(f));
+        f = nullptr;
+    }
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
@@ -386,6 +410,18 @@ void Display::RenderFrame() {
             nextScreenshot_.clear();
         }
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+        if (options_.mode == DisplayMode::Offscreen) {
+            // A pbuffer swap neither presents nor throttles; like a swap chain, keep at
+            // most two frames in flight, so every frame is really drawn.
+            auto* fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            glFlush();
+            if (fences_[1]) {
+                glClientWaitSync(static_cast<GLsync>(fences_[1]), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+                glDeleteSync(static_cast<GLsync>(fences_[1]));
+            }
+            fences_[1] = fences_[0];
+            fences_[0] = fence;
+        }
     } else {
         world.stats = FrameStats{};
         world.stats.billboards = world.world.count();

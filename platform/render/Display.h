@@ -115,6 +115,7 @@ private:
     bool screenshotDone_ = false;
     bool mouseDown_ = false;
     std::map<long long, int> fingers_;
+    void* fences_[2] = {nullptr, nullptr};  // frames in flight (offscreen)
 };
 
 }  // namespace render

@@ -66,6 +66,7 @@ std::shared_ptr<Font> Font::Load(const std::string& nameOrPath) {
     std::shared_ptr<Font> f(new Font());
     f->name_ = nameOrPath;
     f->atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize, Texture::Format::R8);
+    f->atlas_->filter = Texture::Filter::Point;
     fs::path file = FindFontFile(nameOrPath);
     if (!file.empty()) {
         std::ifstream in(file, std::ios::binary);

@@ -62,7 +62,9 @@ struct ImmVertex {
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(engine::Mathf::Clamp01(v) * 255.0f + 0.5f); }
 
-const char* kMeshVS = R"(#version 300 es
+// Lighting is per vertex: the look is low-poly and flat-shaded surfaces have their own
+// vertices, and it keeps the fragment work small for software rasterisers.
+const char* kMeshVS = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=2) in vec2 aUv;
@@ -73,42 +75,43 @@ layout(location=6) in vec4 aM2;
 layout(location=7) in vec4 aM3;
 uniform mat4 uViewProj;
 uniform vec2 uTexScale;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uLit;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     // Inverse transpose of a TRS matrix: rotation times inverse scale.
     vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-12)));
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-12))));
+    vec4 base = uColor * aColor;
+    float d = max(dot(n, -uLightDir), 0.0);
+    vec3 lit = base.rgb * (uAmbient + uLightColor * d);
+    vColor = vec4(mix(base.rgb, lit, uLit), base.a);
     vUv = aUv * uTexScale;
-    vColor = aColor;
     gl_Position = uViewProj * (m * vec4(aPos, 1.0));
 }
 )";
 
-const char* kMeshFS = R"(#version 300 es
+const char* kMeshFS = R"(
 precision mediump float;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uLit;
 out vec4 oColor;
 void main() {
-    vec4 base = uColor * vColor * texture(uTex, vUv);
-    vec3 n = normalize(vNormal);
-    float d = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = base.rgb * (uAmbient + uLightColor * d);
-    oColor = vec4(mix(base.rgb, lit, uLit), base.a);
+#ifdef TEXTURED
+    oColor = clamp(vColor, 0.0, 1.0) * texture(uTex, vUv);
+#else
+    oColor = vColor;
+#endif
 }
 )";
 
-const char* kImmVS = R"(#version 300 es
+const char* kImmVS = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec2 aUv;
 layout(location=2) in vec4 aColor;
@@ -122,7 +125,7 @@ void main() {
 }
 )";
 
-const char* kImmFS = R"(#version 300 es
+const char* kImmFS = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -131,7 +134,7 @@ out vec4 oColor;
 void main() { oColor = vColor * texture(uTex, vUv); }
 )";
 
-const char* k2dVS = R"(#version 300 es
+const char* k2dVS = R"(
 layout(location=0) in vec2 aPos;
 layout(location=1) in vec2 aUv;
 layout(location=2) in vec4 aColor;
@@ -148,7 +151,7 @@ void main() {
 }
 )";
 
-const char* k2dFS = R"(#version 300 es
+const char* k2dFS = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -156,16 +159,19 @@ in float vMode;
 uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
-    vec4 c = vColor;
-    if (vMode > 1.5) c.a *= texture(uTex, vUv).r;
-    else if (vMode > 0.5) c *= texture(uTex, vUv);
-    oColor = c;
+#ifdef PLAIN
+    oColor = vColor;
+#else
+    // One sample for every kind: coverage textures are swizzled to (1, 1, 1, coverage).
+    oColor = vColor * mix(vec4(1.0), texture(uTex, vUv), vMode);
+#endif
 }
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string& error) {
+GLuint Compile(GLenum type, const char* src, const char* defines, std::string& error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[3] = {"#version 300 es\n", defines, src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -179,10 +185,10 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* vs, const char* fs, std::string& error, const char* defines = "") {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -224,10 +230,15 @@ void SetBlend(BlendMode mode) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GLuint meshProgram = 0, immProgram = 0, uiProgram = 0;
-    GLint mViewProj = -1, mColor = -1, mTex = -1, mLightDir = -1, mLightColor = -1, mAmbient = -1, mLit = -1, mTexScale = -1;
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, color = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, lit = -1, texScale = -1;
+    };
+    MeshProgram mesh[2];  // plain colour, textured
+    const MeshProgram* current = nullptr;
+    GLuint immProgram = 0, uiProgram = 0, uiPlainProgram = 0;
     GLint iViewProj = -1, iTex = -1;
-    GLint uScreen = -1, uTex = -1;
+    GLint uScreen = -1, uTex = -1, uPlainScreen = -1;
     GLuint instanceVbo = 0;
     GLuint immVao = 0, immVbo = 0, immIbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
@@ -244,7 +255,7 @@ struct GlRenderer::Impl {
         Matrix4x4 model;
         float distance;
     };
-    std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem> opaque, transparent, additive, run;
     std::vector<float> instanceData;
     std::vector<ImmVertex> immVerts;
     std::vector<uint32_t> immIdx;
@@ -324,6 +335,13 @@ struct GlRenderer::Impl {
             GLint filter = t->filter == Texture::Filter::Point ? GL_NEAREST : GL_LINEAR;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            if (r8) {
+                // Coverage reads as white with that alpha, in every shader.
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+            }
             GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -340,10 +358,15 @@ struct GlRenderer::Impl {
     }
 
     void SetMaterial(const Material& m) {
-        glUniform4f(mColor, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform1f(mLit, m.lit ? 1.0f : 0.0f);
-        glUniform2f(mTexScale, m.textureScale.x, m.textureScale.y);
-        BindTexture(m.texture.get());
+        const MeshProgram* p = &mesh[m.texture ? 1 : 0];
+        if (p != current) {
+            glUseProgram(p->id);
+            current = p;
+        }
+        glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform1f(p->lit, m.lit ? 1.0f : 0.0f);
+        glUniform2f(p->texScale, m.textureScale.x, m.textureScale.y);
+        if (m.texture) BindTexture(m.texture.get());
     }
 
     // Draws runs of items sharing mesh, sub-mesh and look as instanced batches.
@@ -435,10 +458,12 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
-    if (impl_->meshProgram) {
-        glDeleteProgram(impl_->meshProgram);
+    if (impl_->mesh[0].id) {
+        glDeleteProgram(impl_->mesh[0].id);
+        glDeleteProgram(impl_->mesh[1].id);
         glDeleteProgram(impl_->immProgram);
         glDeleteProgram(impl_->uiProgram);
+        glDeleteProgram(impl_->uiPlainProgram);
         GLuint buffers[] = {impl_->instanceVbo, impl_->immVbo, impl_->immIbo, impl_->uiVbo, impl_->uiIbo};
         glDeleteBuffers(5, buffers);
         GLuint vaos[] = {impl_->immVao, impl_->uiVao};
@@ -452,20 +477,29 @@ bool GlRenderer::Init(std::string& error) {
     Impl& d = *impl_;
     d.generation = ++g_generation;
     g_contextAlive = true;
-    d.meshProgram = Link(kMeshVS, kMeshFS, error);
-    if (!d.meshProgram) return false;
+    for (int k = 0; k < 2; ++k) {
+        Impl::MeshProgram& p = d.mesh[k];
+        p.id = Link(kMeshVS, kMeshFS, error, k ? "#define TEXTURED 1\n" : "");
+        if (!p.id) return false;
+        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.color = glGetUniformLocation(p.id, "uColor");
+        p.tex = glGetUniformLocation(p.id, "uTex");
+        p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+        p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+        p.ambient = glGetUniformLocation(p.id, "uAmbient");
+        p.lit = glGetUniformLocation(p.id, "uLit");
+        p.texScale = glGetUniformLocation(p.id, "uTexScale");
+        glUseProgram(p.id);
+        glUniform1i(p.tex, 0);
+    }
     d.immProgram = Link(kImmVS, kImmFS, error);
     if (!d.immProgram) return false;
     d.uiProgram = Link(k2dVS, k2dFS, error);
     if (!d.uiProgram) return false;
-    d.mViewProj = glGetUniformLocation(d.meshProgram, "uViewProj");
-    d.mColor = glGetUniformLocation(d.meshProgram, "uColor");
-    d.mTex = glGetUniformLocation(d.meshProgram, "uTex");
-    d.mLightDir = glGetUniformLocation(d.meshProgram, "uLightDir");
-    d.mLightColor = glGetUniformLocation(d.meshProgram, "uLightColor");
-    d.mAmbient = glGetUniformLocation(d.meshProgram, "uAmbient");
-    d.mLit = glGetUniformLocation(d.meshProgram, "uLit");
-    d.mTexScale = glGetUniformLocation(d.meshProgram, "uTexScale");
+    // Batches of plain colour skip the texture: sampling dominates software fill cost.
+    d.uiPlainProgram = Link(k2dVS, k2dFS, error, "#define PLAIN 1\n");
+    if (!d.uiPlainProgram) return false;
+    d.uPlainScreen = glGetUniformLocation(d.uiPlainProgram, "uScreen");
     d.iViewProj = glGetUniformLocation(d.immProgram, "uViewProj");
     d.iTex = glGetUniformLocation(d.immProgram, "uTex");
     d.uScreen = glGetUniformLocation(d.uiProgram, "uScreen");
@@ -501,8 +535,6 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiIbo);
     glBindVertexArray(0);
 
-    glUseProgram(d.meshProgram);
-    glUniform1i(d.mTex, 0);
     glUseProgram(d.immProgram);
     glUniform1i(d.iTex, 0);
     glUseProgram(d.uiProgram);
@@ -520,6 +552,7 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
 
     opaque.clear();
     transparent.clear();
+    additive.clear();
     static const Material kWhite;
     for (MeshRenderer* r : world.meshRenderers()) {
         if (!r->visible || !r->isActiveAndEnabled()) continue;
@@ -537,18 +570,24 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
                                     ? r->materials[std::min<size_t>(s, r->materials.size() - 1)].get()
                                     : &kWhite;
             DrawItem it{&mesh, gl, s, m, model, dist};
-            (m->blend == BlendMode::Opaque ? opaque : transparent).push_back(it);
+            (m->blend == BlendMode::Opaque ? opaque : m->blend == BlendMode::Additive ? additive : transparent).push_back(it);
         }
     }
-    // Opaque: grouped by mesh and look so shared ones go in one instanced call.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Opaque and additive (order-free) items: grouped by mesh and look so shared ones go
+    // in one instanced call, near ones first so hidden pixels are rejected early.
+    auto byGroup = [](const DrawItem& a, const DrawItem& b) {
         if (a.gl != b.gl) return a.gl < b.gl;
         if (a.submesh != b.submesh) return a.submesh < b.submesh;
         const Material& x = *a.material;
         const Material& y = *b.material;
-        return std::tie(x.texture, x.color.r, x.color.g, x.color.b, x.color.a, x.lit) <
-               std::tie(y.texture, y.color.r, y.color.g, y.color.b, y.color.a, y.lit);
-    });
+        if (!x.SameLook(y))
+            return std::tie(x.texture, x.color.r, x.color.g, x.color.b, x.color.a, x.lit, x.textureScale.x,
+                            x.textureScale.y) < std::tie(y.texture, y.color.r, y.color.g, y.color.b, y.color.a, y.lit,
+                                                         y.textureScale.x, y.textureScale.y);
+        return a.distance < b.distance;
+    };
+    std::sort(opaque.begin(), opaque.end(), byGroup);
+    std::sort(additive.begin(), additive.end(), byGroup);
 
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
@@ -559,8 +598,6 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(mViewProj, 1, GL_FALSE, viewProj.data());
     Vector3 lightDir = engine::Quaternion::Euler(50, -30, 0) * Vector3::forward();
     Color lightColor{1, 0.96f, 0.9f, 1};
     float intensity = 1;
@@ -569,9 +606,14 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
         lightColor = l->color;
         intensity = l->intensity;
     }
-    glUniform3f(mLightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(mLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
-    glUniform3f(mAmbient, world.ambientLight.r, world.ambientLight.g, world.ambientLight.b);
+    for (const MeshProgram& p : mesh) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.data());
+        glUniform3f(p.lightDir, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(p.lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+        glUniform3f(p.ambient, world.ambientLight.r, world.ambientLight.g, world.ambientLight.b);
+    }
+    current = nullptr;
     glActiveTexture(GL_TEXTURE0);
     DrawMeshItems(opaque, false);
 
@@ -597,14 +639,25 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
     });
     glDisable(GL_CULL_FACE);
     const Texture* spriteTex = nullptr;
+    run.clear();
+    auto flushRun = [&] {
+        if (run.empty()) return;
+        current = nullptr;
+        DrawMeshItems(run, true);
+        run.clear();
+    };
     for (size_t k = 0; k < order.size(); ++k) {
         const Sorted& o = order[k];
         if (o.kind == 0) {
-            std::vector<DrawItem> one{transparent[o.index]};
-            glUseProgram(meshProgram);
-            DrawMeshItems(one, true);
+            // Neighbours in depth order that look the same still go in one call.
+            const DrawItem& it = transparent[o.index];
+            if (!run.empty() && (run.back().gl != it.gl || run.back().submesh != it.submesh ||
+                                 !run.back().material->SameLook(*it.material)))
+                flushRun();
+            run.push_back(it);
             continue;
         }
+        flushRun();
         const SpriteRenderer& s = *sprites[o.index];
         const Texture* tex = s.sprite->texture.get();
         if (!immIdx.empty() && tex != spriteTex) FlushImmediate(viewProj, spriteTex, BlendMode::Transparent);
@@ -613,7 +666,10 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
         bool nextIsSprite = k + 1 < order.size() && order[k + 1].kind == 1;
         if (!nextIsSprite) FlushImmediate(viewProj, spriteTex, BlendMode::Transparent);
     }
+    flushRun();
     FlushImmediate(viewProj, spriteTex, BlendMode::Transparent);
+    current = nullptr;
+    DrawMeshItems(additive, true);
 
     // World batch: grouped by texture and blend, in order of first use.
     const auto& items = world.world.items();
@@ -658,8 +714,11 @@ void GlRenderer::Impl::DrawCanvas(const Canvas2D& canvas, int width, int height)
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     SetBlend(BlendMode::Transparent);
+    glUseProgram(uiPlainProgram);
+    glUniform2f(uPlainScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     glUseProgram(uiProgram);
     glUniform2f(uScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    GLuint program = uiProgram;
     glBindVertexArray(uiVao);
     EnsureBuffer(GL_ARRAY_BUFFER, uiVbo, canvas.vertices().size() * sizeof(Vertex2D), uiCapacity);
     glBufferSubData(GL_ARRAY_BUFFER, 0, canvas.vertices().size() * sizeof(Vertex2D), canvas.vertices().data());
@@ -679,7 +738,9 @@ void GlRenderer::Impl::DrawCanvas(const Canvas2D& canvas, int width, int height)
                           static_cast<GLsizei>(std::max(0.0f, r.height)));
             }
         }
-        BindTexture(b.texture.get());
+        GLuint want = b.texture ? uiProgram : uiPlainProgram;
+        if (want != program) glUseProgram(program = want);
+        if (b.texture) BindTexture(b.texture.get());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex * 4)));
         stats->drawCalls++;

@@ -79,19 +79,20 @@ private:
     Mesh mesh_;
 };
 
-// Procedural shapes, centred on the origin, round ones along Y.
+// Procedural shapes, centred on the origin, round ones along Y.  Defaults are low-poly:
+// the look wants facets, and software rasterisers pay per triangle.
 namespace Shapes {
 MeshRef Box(engine::Vector3 size = engine::Vector3::one());
-MeshRef Sphere(float radius = 0.5f, int segments = 16, int rings = 12);
+MeshRef Sphere(float radius = 0.5f, int segments = 12, int rings = 8);
 // `rings` splits the height so blend shapes can bend it.
-MeshRef Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 16, int rings = 1);
-MeshRef Cone(float radius = 0.5f, float height = 1.0f, int segments = 16);
-MeshRef Capsule(float radius = 0.5f, float height = 2.0f, int segments = 16, int rings = 8);
+MeshRef Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 12, int rings = 1);
+MeshRef Cone(float radius = 0.5f, float height = 1.0f, int segments = 12);
+MeshRef Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12, int rings = 8);
 // A flat square in the XZ plane facing up.
 MeshRef Plane(engine::Vector2 size = {10, 10}, int subdivisions = 1);
 // A flat square in the XY plane facing -Z (towards a camera looking along +Z).
 MeshRef Quad(engine::Vector2 size = {1, 1});
-MeshRef Torus(float radius = 0.5f, float tube = 0.15f, int segments = 24, int sides = 12);
+MeshRef Torus(float radius = 0.5f, float tube = 0.15f, int segments = 16, int sides = 8);
 // Adds a blend shape that squashes the mesh down towards its lowest point, leaving
 // (1 - fraction) of its height at weight 100 (a melting candle).  Returns its index.
 int AddSquashBlendShape(Mesh& mesh, const std::string& name = "Squash", float fraction = 0.7f);
@@ -102,7 +103,7 @@ struct ShapeDesc {
     std::string shape = "box";  // box sphere cylinder cone capsule plane quad torus
     engine::Vector3 size = engine::Vector3::one();
     float radius = 0.5f, height = 1.0f, tube = 0.15f;
-    int segments = 16, rings = 1;
+    int segments = 12, rings = 1;
     engine::Vector3 position;
     engine::Quaternion rotation;
     engine::Vector3 scale = engine::Vector3::one();

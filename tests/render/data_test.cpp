@@ -158,8 +158,9 @@ TEST(Canvas2D, BatchesByTextureAndClipAndDropsLastFramesCalls) {
     auto texA = WhiteTexture();
     auto texB = PlaceholderTexture();
     c.FillRect({0, 0, 10, 10}, Color::red());
+    c.FillRect({0, 0, 5, 5}, Color::blue());
     c.DrawImage(texA, {0, 0, 10, 10}, Color::white());
-    c.FillRect({0, 0, 5, 5}, Color::blue());     // plain colour joins the textured batch
+    c.DrawImage(texA, {0, 0, 5, 5}, Color::white());
     c.DrawImage(texB, {0, 0, 10, 10}, Color::white());
     c.PushClip({0, 0, 4, 4});
     c.FillRect({0, 0, 10, 10}, Color::green());
@@ -168,15 +169,17 @@ TEST(Canvas2D, BatchesByTextureAndClipAndDropsLastFramesCalls) {
     c.PopClip();
     c.PopClip();
     c.FillRect({0, 0, 1, 1}, Color::white());
-    ASSERT_EQ(c.batches().size(), 5u);
-    EXPECT_EQ(c.batches()[0].texture, texA);
-    EXPECT_EQ(c.batches()[0].indexCount, 18u);
-    EXPECT_EQ(c.batches()[1].texture, texB);
-    EXPECT_EQ(c.batches()[2].clip, 0);
-    EXPECT_EQ(c.batches()[3].clip, 1);
+    ASSERT_EQ(c.batches().size(), 6u);
+    EXPECT_EQ(c.batches()[0].texture, nullptr);  // plain colours together
+    EXPECT_EQ(c.batches()[0].indexCount, 12u);
+    EXPECT_EQ(c.batches()[1].texture, texA);     // then one call per texture run
+    EXPECT_EQ(c.batches()[1].indexCount, 12u);
+    EXPECT_EQ(c.batches()[2].texture, texB);
+    EXPECT_EQ(c.batches()[3].clip, 0);
+    EXPECT_EQ(c.batches()[4].clip, 1);
     EXPECT_EQ(c.clips()[1], Rect(2, 2, 2, 2));  // nested clips intersect
-    EXPECT_EQ(c.batches()[4].clip, -1);
-    EXPECT_EQ(c.quadCount(), 7);
+    EXPECT_EQ(c.batches()[5].clip, -1);
+    EXPECT_EQ(c.quadCount(), 8);
     rt.Tick();  // a new frame: the next call starts afresh
     c.FillRect({0, 0, 1, 1}, Color::white());
     EXPECT_EQ(c.quadCount(), 1);
