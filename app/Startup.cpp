@@ -6,13 +6,23 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/sdk/Journal.h"
+#include "platform/audio/Audio.h"
+#include "platform/render/Registration.h"
+#include "platform/tween/Tween.h"
 #include "services/Gearvane.h"
+#include "services/SoundManager.h"
+#include "services/VibrationManager.h"
 
 namespace douse {
 
 bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     sdk::Journal::SetFolder(engine::DataFolder::Get());
+    audio::RegisterComponents();
+    render::RegisterComponents();
+    tween::RegisterComponents();
     gearvane::RegisterComponents();
+    gearvane::RegisterSoundComponents();
+    gearvane::RegisterVibrationComponents();
     RegisterFlowComponents();
 
     if (!gearvane::QVBootstrapper::ExecuteQVManager()) return false;
@@ -30,7 +40,10 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
         return false;
     }
     // Broken level content is reported now, before the first frame, and not started.
-    return QVBehaviour::RESOURCESMANAGER->contentValid();
+    if (!QVBehaviour::RESOURCESMANAGER->contentValid()) return false;
+    if (gearvane::QVManager* qv = gearvane::QVManager::instance.get())
+        if (gearvane::SoundManager* sound = qv->soundManager.get()) sound->PlayMusic("MainTheme");
+    return true;
 }
 
 }  // namespace douse

@@ -1,5 +1,6 @@
 // douse: start-up order, command line and the frame-loop driver.
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/Display.h"
-#include "platform/render/Registration.h"
 #include "app/Startup.h"
 
 namespace {
@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
         std::printf("douse %s (%s)\n", DOUSE_APP_VERSION, DOUSE_APP_ID);
         return 0;
     }
+
+    // Runs without a window make no sound either, unless the caller chose a driver.
+    if (opt.mode != douse::DisplayMode::Windowed) setenv("ALSOFT_DRIVERS", "null", 0);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -77,7 +80,6 @@ int RunGame(const douse::AppOptions& opt) {
     display.height = opt.windowHeight;
     display.screenshotPath = opt.screenshot;
     if (!render::OpenDisplay(runtime, display)) return render::DisplayExitCode();
-    render::RegisterComponents();
 
     if (!douse::StartGame(runtime)) {
         engine::Log::Error("[app] the game could not start; see the lines above");
