@@ -1,0 +1,16 @@
+// enemies: the creatures that walk at the player and have to be put out.  The Enemy
+// base (life, damage contract, physics mode, death, revival, 0.5 s behaviour loop),
+// the candle kinds (default, big, small) and the flame hit volume.
+// Needs: flow, player (DamageType), physics, navigation, render, tween, services (sound).
+#pragma once
+
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyBigSlow.h"
+#include "game/enemies/EnemyCandleDefault.h"
+#include "game/enemies/EnemyFlame.h"
+
+namespace douse {
+// Binds the enemy components and their template fields, and teaches Step how to
+// collect, tag and wake its enemies.  Call once before loading a scene.
+void RegisterEnemyComponents();
+}  // namespace douse

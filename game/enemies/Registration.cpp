@@ -1,0 +1,80 @@
+#include "game/enemies/Enemies.h"
+#include "game/flow/Step.h"
+#include "platform/render/Components.h"
+#include "platform/render/Registration.h"
+#include "platform/tween/TweenAnimation.h"
+
+namespace douse {
+
+namespace {
+// Binds a field declared on a base class under the derived component.
+template <class T>
+struct Fields {
+    engine::ComponentBinder<T>& b;
+    template <class F, class B>
+    Fields& Field(const std::string& name, F B::*member) {
+        b.Field(name, static_cast<F T::*>(member));
+        return *this;
+    }
+};
+
+template <class T>
+void EnemyFields(engine::ComponentBinder<T>& binder) {
+    Fields<T>{binder}.Field("grey", &T::grey)
+        .Field("_skinMeshRenderer", &T::_skinMeshRenderer)
+        .Field("_meshRenderer", &T::_meshRenderer)
+        .Field("_tweenAnim", &T::_tweenAnim)
+        .Field("_indexMatBody", &T::_indexMatBody)
+        .Field("_distToGameOver", &T::_distToGameOver)
+        .Field("_lifeMax", &T::_lifeMax)
+        .Field("_canBeRevived", &T::_canBeRevived)
+        .Field("_speed", &T::_speed)
+        .Field("_prefabHealRevive", &T::_prefabHealRevive)
+        .Field("_timeToFadeGreyMax", &T::_timeToFadeGreyMax)
+        .Field("_timeToFadeColorMax", &T::_timeToFadeColorMax)
+        .Field("_lifeLostDuringPhysMod", &T::_lifeLostDuringPhysMod);
+}
+
+template <class T>
+void CandleFields(engine::ComponentBinder<T>& binder) {
+    EnemyFields(binder);
+    Fields<T>{binder}.Field("_fireVFX", &T::_fireVFX)
+        .Field("_smokeVFX", &T::_smokeVFX)
+        .Field("_firePosTop", &T::_firePosTop)
+        .Field("_firePosBot", &T::_firePosBot)
+        .Field("_blendWeightMax", &T::_blendWeightMax);
+}
+}  // namespace
+
+void RegisterEnemyComponents() {
+    auto& reg = engine::ComponentRegistry::Get();
+    auto enemy = reg.Register<Enemy>("Enemy");
+    EnemyFields(enemy);
+    auto candle = reg.Register<EnemyCandleDefault>("EnemyCandleDefault");
+    CandleFields(candle);
+    auto small = reg.Register<EnemyQuickSmall>("EnemyQuickSmall");
+    CandleFields(small);
+    auto big = reg.Register<EnemyBigSlow>("EnemyBigSlow");
+    CandleFields(big);
+    big.Field("_visual", &EnemyBigSlow::_visual)
+        .Field("_deathExplosion", &EnemyBigSlow::_deathExplosion)
+        .Field("_deathExplosionRadius", &EnemyBigSlow::_deathExplosionRadius)
+        .Field("_deathExplosionDamage", &EnemyBigSlow::_deathExplosionDamage)
+        .Field("_deathExplosionForce", &EnemyBigSlow::_deathExplosionForce);
+    reg.Register<EnemyFlame>("EnemyFlame").Field("_enemyOwner", &EnemyFlame::_enemyOwner);
+
+    auto& hooks = Step::enemyHooks();
+    hooks.collect = [](Step& s) {
+        std::vector<engine::Handle<Enemy>> out;
+        for (Enemy* e : s.GetComponentsInChildren<Enemy>()) out.emplace_back(e);
+        return out;
+    };
+    hooks.setStep = [](const engine::Handle<Enemy>& e, Step* s) {
+        if (e) e->SetHisStep(s);
+    };
+    hooks.activate = [](const engine::Handle<Enemy>& e) {
+        if (e) e->Activation();
+    };
+}
+
+}  // namespace douse
