@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -247,6 +248,40 @@ void BM_BareBulletStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareBulletStep)->UseManualTime()->Iterations(kStepsPerRun)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Both worlds stepped alternately, so load changes on the machine hit them alike: the
+// medians of their step times and the component layer's overhead over bare Bullet.
+void BM_SideBySide(benchmark::State& state) {
+    const auto& paths = WalkerPaths();
+    std::vector<double> component, bare;
+    for (auto _ : state) {
+        ComponentScene scene(false);
+        BareScene floor;
+        auto& physics = scene.rt.Service<PhysicsWorld>();
+        for (int step = 0; step < kStepsPerRun; ++step) {
+            const std::vector<Vector3>& at = paths[static_cast<size_t>(step)];
+            for (size_t i = 0; i < scene.walkers.size(); ++i) scene.walkers[i]->transform().SetPosition(at[i]);
+            floor.MoveWalkers(step);
+            auto a = std::chrono::steady_clock::now();
+            physics.Step(0.02f);
+            auto b = std::chrono::steady_clock::now();
+            floor.world.stepSimulation(0.02f, 0);
+            auto c = std::chrono::steady_clock::now();
+            component.push_back(Seconds(a, b));
+            bare.push_back(Seconds(b, c));
+        }
+    }
+    double mc = Median(component), mb = Median(bare);
+    state.counters["component_us"] = mc * 1e6;
+    state.counters["bare_us"] = mb * 1e6;
+    state.counters["overhead_pct"] = mb > 0 ? (mc / mb - 1) * 100 : 0;
+}
+BENCHMARK(BM_SideBySide)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_AgentsUpdate(benchmark::State& state) {
     ComponentScene scene;

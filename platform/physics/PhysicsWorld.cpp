@@ -305,6 +305,9 @@ void PhysicsWorld::Impl::Flush() {
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i]->dirty) RebuildBody(*bodies[i]);
     anyDirty = false;
+    watched.clear();
+    for (auto& c : colliders)
+        if (c->standalone || !c->live) watched.push_back(c.get());
 }
 
 btRigidBody* PhysicsWorld::Impl::Ready(BodyRec* b) {
@@ -380,6 +383,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     ColliderRec* r = c.rec_;
     if (!r) return;
     impl_->Detach(*r);
+    std::erase(impl_->watched, r);
     auto& list = impl_->colliders;
     size_t i = static_cast<size_t>(r->index);
     if (i + 1 != list.size()) {
@@ -439,7 +443,7 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
 // ------------------------------------------------------------------ step
 
 void PhysicsWorld::Impl::SyncFromObjects() {
-    for (auto& cp : colliders) {
+    for (ColliderRec* cp : watched) {
         ColliderRec& r = *cp;
         if (r.dirty) continue;
         if (!r.live) {

@@ -24,6 +24,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
     bool anyDirty = false;
+    // Shapes the sync looks at: their own collision objects, or out of the simulation.
+    std::vector<physics_detail::ColliderRec*> watched;
     // Pairs touching after the last step, sorted by instance ids (lower first).
     struct Pair {
         std::pair<int, int> key;
