@@ -9,6 +9,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/render/Registration.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UI.h"
+#include "services/AdsManager.h"
 #include "services/Gearvane.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
@@ -21,6 +23,8 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     render::RegisterComponents();
     tween::RegisterComponents();
     gearvane::RegisterComponents();
+    ui::RegisterComponents();
+    gearvane::RegisterAdsComponents();
     gearvane::RegisterSoundComponents();
     gearvane::RegisterVibrationComponents();
     RegisterFlowComponents();
