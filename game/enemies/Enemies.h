@@ -4,6 +4,7 @@
 // Needs: flow, player (DamageType), physics, navigation, render, tween, services (sound).
 #pragma once
 
+#include "game/enemies/Boss.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyBigSlow.h"
 #include "game/enemies/EnemyCandleDefault.h"

@@ -61,6 +61,7 @@ void RegisterEnemyComponents() {
         .Field("_deathExplosionRadius", &EnemyBigSlow::_deathExplosionRadius)
         .Field("_deathExplosionDamage", &EnemyBigSlow::_deathExplosionDamage)
         .Field("_deathExplosionForce", &EnemyBigSlow::_deathExplosionForce);
+    reg.Register<BossFlame>("BossFlame").Field("_bossOwner", &BossFlame::_bossOwner);
     reg.Register<EnemyFlame>("EnemyFlame").Field("_enemyOwner", &EnemyFlame::_enemyOwner);
 
     auto& hooks = Step::enemyHooks();
