@@ -41,7 +41,7 @@ struct Scene {
         ground->AddComponent<MeshFilter>()->mesh = Shapes::Plane({30, 60});
         ground->AddComponent<MeshRenderer>()->materials = {MakeMaterial(Color::FromHex(0x7CB342))};
 
-        MeshRef kinds[] = {Shapes::Cylinder(0.3f, 1.2f, 12, 4), Shapes::Box({0.8f, 0.8f, 0.8f}), Shapes::Sphere(0.35f),
+        MeshRef kinds[] = {Shapes::Cylinder(0.3f, 1.2f, 12, 1), Shapes::Box({0.8f, 0.8f, 0.8f}), Shapes::Sphere(0.35f),
                            Shapes::Cone(0.2f, 0.5f)};
         for (auto& k : kinds) Shapes::AddSquashBlendShape(*k, "Melt", 0.5f);
         MaterialRef looks[] = {MakeMaterial(Color::FromHex(0xFFF3E0)), MakeMaterial(Color::FromHex(0xA1887F)),

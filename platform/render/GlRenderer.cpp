@@ -131,7 +131,43 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 oColor;
-void main() { oColor = vColor * texture(uTex, vUv); }
+void main() {
+#if defined(DOT)
+    // The soft round dot of untextured billboards, computed rather than sampled.
+    float d = length(vUv * 2.0 - 1.0);
+    oColor = vec4(vColor.rgb, vColor.a * clamp((1.0 - d) * 3.0, 0.0, 1.0));
+#elif defined(PLAIN)
+    oColor = vColor;
+#else
+    oColor = vColor * texture(uTex, vUv);
+#endif
+}
+)";
+
+// Untextured round billboards as point sprites: one primitive each instead of two
+// triangles (software rasterisers pay per primitive).  aUv.x carries the world size.
+const char* kPointVS = R"(
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec2 aUv;
+layout(location=2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform float uPixelsPerUnit;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    gl_PointSize = clamp(aUv.x * uPixelsPerUnit / max(gl_Position.w, 1e-4), 1.0, 255.0);
+}
+)";
+
+const char* kPointFS = R"(
+precision mediump float;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float d = length(gl_PointCoord * 2.0 - 1.0);
+    oColor = vec4(vColor.rgb, vColor.a * clamp((1.0 - d) * 3.0, 0.0, 1.0));
+}
 )";
 
 const char* k2dVS = R"(
@@ -236,8 +272,12 @@ struct GlRenderer::Impl {
     };
     MeshProgram mesh[2];  // plain colour, textured
     const MeshProgram* current = nullptr;
-    GLuint immProgram = 0, uiProgram = 0, uiPlainProgram = 0;
-    GLint iViewProj = -1, iTex = -1;
+    GLuint uiProgram = 0, uiPlainProgram = 0;
+    GLuint immProgram[3] = {0, 0, 0};  // textured, procedural dot, plain colour
+    GLint iViewProj[3] = {-1, -1, -1};
+    GLuint pointProgram = 0;
+    GLint pViewProj = -1, pPixelsPerUnit = -1;
+    float maxPointSize = 1;
     GLint uScreen = -1, uTex = -1, uPlainScreen = -1;
     GLuint instanceVbo = 0;
     GLuint immVao = 0, immVbo = 0, immIbo = 0;
@@ -407,10 +447,11 @@ struct GlRenderer::Impl {
 
     void FlushImmediate(const Matrix4x4& viewProj, const Texture* tex, BlendMode blend) {
         if (immIdx.empty()) return;
-        glUseProgram(immProgram);
-        glUniformMatrix4fv(iViewProj, 1, GL_FALSE, viewProj.data());
+        int variant = tex == DotTexture().get() ? 1 : tex == WhiteTexture().get() || !tex ? 2 : 0;
+        glUseProgram(immProgram[variant]);
+        glUniformMatrix4fv(iViewProj[variant], 1, GL_FALSE, viewProj.data());
         glActiveTexture(GL_TEXTURE0);
-        BindTexture(tex);
+        if (variant == 0) BindTexture(tex);
         SetBlend(blend);
         glBindVertexArray(immVao);
         EnsureBuffer(GL_ARRAY_BUFFER, immVbo, immVerts.size() * sizeof(ImmVertex), immCapacity);
@@ -461,7 +502,8 @@ GlRenderer::~GlRenderer() {
     if (impl_->mesh[0].id) {
         glDeleteProgram(impl_->mesh[0].id);
         glDeleteProgram(impl_->mesh[1].id);
-        glDeleteProgram(impl_->immProgram);
+        for (GLuint p : impl_->immProgram) glDeleteProgram(p);
+        glDeleteProgram(impl_->pointProgram);
         glDeleteProgram(impl_->uiProgram);
         glDeleteProgram(impl_->uiPlainProgram);
         GLuint buffers[] = {impl_->instanceVbo, impl_->immVbo, impl_->immIbo, impl_->uiVbo, impl_->uiIbo};
@@ -492,16 +534,27 @@ bool GlRenderer::Init(std::string& error) {
         glUseProgram(p.id);
         glUniform1i(p.tex, 0);
     }
-    d.immProgram = Link(kImmVS, kImmFS, error);
-    if (!d.immProgram) return false;
+    d.pointProgram = Link(kPointVS, kPointFS, error);
+    if (!d.pointProgram) return false;
+    d.pViewProj = glGetUniformLocation(d.pointProgram, "uViewProj");
+    d.pPixelsPerUnit = glGetUniformLocation(d.pointProgram, "uPixelsPerUnit");
+    GLfloat range[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    d.maxPointSize = range[1];
+    const char* immDefines[3] = {"", "#define DOT 1\n", "#define PLAIN 1\n"};
+    for (int k = 0; k < 3; ++k) {
+        d.immProgram[k] = Link(kImmVS, kImmFS, error, immDefines[k]);
+        if (!d.immProgram[k]) return false;
+        d.iViewProj[k] = glGetUniformLocation(d.immProgram[k], "uViewProj");
+        glUseProgram(d.immProgram[k]);
+        glUniform1i(glGetUniformLocation(d.immProgram[k], "uTex"), 0);
+    }
     d.uiProgram = Link(k2dVS, k2dFS, error);
     if (!d.uiProgram) return false;
     // Batches of plain colour skip the texture: sampling dominates software fill cost.
     d.uiPlainProgram = Link(k2dVS, k2dFS, error, "#define PLAIN 1\n");
     if (!d.uiPlainProgram) return false;
     d.uPlainScreen = glGetUniformLocation(d.uiPlainProgram, "uScreen");
-    d.iViewProj = glGetUniformLocation(d.immProgram, "uViewProj");
-    d.iTex = glGetUniformLocation(d.immProgram, "uTex");
     d.uScreen = glGetUniformLocation(d.uiProgram, "uScreen");
     d.uTex = glGetUniformLocation(d.uiProgram, "uTex");
 
@@ -535,8 +588,6 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiIbo);
     glBindVertexArray(0);
 
-    glUseProgram(d.immProgram);
-    glUniform1i(d.iTex, 0);
     glUseProgram(d.uiProgram);
     glUniform1i(d.uTex, 0);
     return true;
@@ -671,19 +722,61 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
     current = nullptr;
     DrawMeshItems(additive, true);
 
-    // World batch: grouped by texture and blend, in order of first use.
+    // World batch: grouped by texture and blend, in order of first use.  Round dots
+    // small enough for the driver's point sprites go as points.
     const auto& items = world.world.items();
     stats->billboards = static_cast<int>(items.size());
-    std::vector<std::pair<const Texture*, BlendMode>> groups;
-    for (const auto& it : items) {
+    float pixelsPerUnit = proj.m[1][1] * height * 0.5f;
+    auto asPoint = [&](const WorldBatch::Item& it) {
+        if (it.line || it.texture || it.size.x != it.size.y) return false;
+        float dist = Vector3::Dot(it.a - camPos, cam.transform().forward());
+        return dist > cam.nearClipPlane && it.size.x * pixelsPerUnit / dist < std::min(maxPointSize, 255.0f);
+    };
+    struct Group {
+        const Texture* texture;
+        BlendMode blend;
+        bool points;
+        bool operator==(const Group& o) const { return texture == o.texture && blend == o.blend && points == o.points; }
+    };
+    auto groupOf = [&](const WorldBatch::Item& it) {
+        bool points = asPoint(it);
         const Texture* t = it.texture ? it.texture.get() : (it.line ? WhiteTexture().get() : DotTexture().get());
-        auto key = std::make_pair(t, it.blend);
-        if (std::find(groups.begin(), groups.end(), key) == groups.end()) groups.push_back(key);
+        return Group{t, it.blend, points};
+    };
+    std::vector<Group> groups;
+    std::vector<uint8_t> itemGroup(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        Group g = groupOf(items[i]);
+        auto at = std::find(groups.begin(), groups.end(), g);
+        if (at == groups.end()) at = groups.insert(groups.end(), g);
+        itemGroup[i] = static_cast<uint8_t>(std::min<size_t>(at - groups.begin(), 255));
     }
-    for (auto& [tex, blend] : groups) {
-        for (const auto& it : items) {
-            const Texture* t = it.texture ? it.texture.get() : (it.line ? WhiteTexture().get() : DotTexture().get());
-            if (t != tex || it.blend != blend) continue;
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        const Group& g = groups[gi];
+        if (g.points) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (itemGroup[i] != gi) continue;
+                const auto& it = items[i];
+                immVerts.push_back({it.a.x, it.a.y, it.a.z, it.size.x, 0, Byte(it.colorA.r), Byte(it.colorA.g),
+                                    Byte(it.colorA.b), Byte(it.colorA.a)});
+            }
+            if (immVerts.empty()) continue;
+            glUseProgram(pointProgram);
+            glUniformMatrix4fv(pViewProj, 1, GL_FALSE, viewProj.data());
+            glUniform1f(pPixelsPerUnit, pixelsPerUnit);
+            SetBlend(g.blend);
+            glBindVertexArray(immVao);
+            EnsureBuffer(GL_ARRAY_BUFFER, immVbo, immVerts.size() * sizeof(ImmVertex), immCapacity);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, immVerts.size() * sizeof(ImmVertex), immVerts.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(immVerts.size()));
+            stats->drawCalls++;
+            glBindVertexArray(0);
+            immVerts.clear();
+            continue;
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (itemGroup[i] != gi) continue;
+            const auto& it = items[i];
             if (it.line) {
                 Vector3 dir = it.b - it.a;
                 Vector3 mid = (it.a + it.b) * 0.5f;
@@ -702,7 +795,7 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
                 PushQuad(p, uv, it.colorA, it.colorA);
             }
         }
-        FlushImmediate(viewProj, tex, blend);
+        FlushImmediate(viewProj, g.texture, g.blend);
     }
     glDepthMask(GL_TRUE);
 }
