@@ -517,3 +517,47 @@ TEST(PhysicsTemplateTest, FieldsBindByName) {
     EXPECT_EQ(g->transform().position(), Vector3(0, 3, 0));
     EXPECT_EQ(log.Count("[physics]"), 0);
 }
+
+// ---------------------------------------------------------------- robustness
+
+namespace {
+// Destroys the other object at once when touched.
+struct Crusher : Component {
+    int hits = 0;
+    void OnCollisionEnter(const Collision& c) override {
+        ++hits;
+        DestroyImmediate(c.gameObject);
+    }
+};
+}  // namespace
+
+TEST(PhysicsRobustnessTest, SameRunGivesTheSameSimulation) {
+    auto run = [] {
+        Runtime rt(OneStepPerFrame());
+        StaticBox("floor", {0, -0.5f, 0}, {20, 1, 20});
+        std::vector<GameObject*> bodies;
+        for (int i = 0; i < 30; ++i) {
+            auto* g = Ball("ball", {(i % 5) * 0.7f - 1.4f, 1.0f + i * 0.6f, (i % 3) * 0.5f}, 0.3f);
+            if (i % 2) g->GetComponent<Rigidbody>()->AddTorque({1, 2, 3}, ForceMode::Impulse);
+            bodies.push_back(g);
+        }
+        rt.RunFrames(200);
+        std::vector<float> state;
+        for (GameObject* g : bodies) {
+            Vector3 p = g->transform().position();
+            state.insert(state.end(), {p.x, p.y, p.z});
+        }
+        return state;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(PhysicsRobustnessTest, ReceiverMayDestroyWhatItTouches) {
+    Runtime rt(OneStepPerFrame());
+    auto* floor = StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* crusher = floor->AddComponent<Crusher>();
+    for (int i = 0; i < 5; ++i) Ball("ball", {i * 1.5f - 3, 0.6f, 0});
+    rt.RunFrames(30);
+    EXPECT_EQ(crusher->hits, 5);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0.5f, 0}, 4, Physics::AllLayers).size() == 1u);  // the floor only
+}
