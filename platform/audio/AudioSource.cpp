@@ -126,7 +126,7 @@ void AudioSource::StopVoice(Voice& v) {
 }
 
 void AudioSource::Play() {
-    if (!clip) return;
+    if (!clip || !isActiveAndEnabled()) return;
     main_.clip = clip;
     main_.volumeScale = 1;
     paused_ = false;

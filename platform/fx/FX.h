@@ -15,7 +15,7 @@
 
 namespace fx {
 
-// Binds the effect components' template fields; call once at start-up.
+// Binds the effect components' template fields (and the engine's Animator); call once.
 void RegisterComponents();
 
 }  // namespace fx

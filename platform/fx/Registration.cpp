@@ -1,3 +1,4 @@
+#include "platform/engine/Animator.h"
 #include "platform/engine/Template.h"
 #include "platform/fx/FX.h"
 
@@ -29,6 +30,7 @@ struct FieldCodec<fx::Burst> {
 namespace fx {
 
 void RegisterComponents() {
+    engine::RegisterAnimator();  // effect templates drive their states with it
     auto& r = engine::ComponentRegistry::Get();
     r.Register<ParticleSystem>("ParticleSystem")
         .Field("duration", &ParticleSystem::duration)
