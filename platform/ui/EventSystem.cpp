@@ -21,7 +21,10 @@ EventSystem::EventSystem(engine::Runtime& runtime) : runtime_(runtime) {
     // sees each event before the gestures, and tells them which touches are its own.
     auto& touches = runtime_.Service<gestures::TouchProcessor>();
     touches.PointerEvents.AddListener([this](const engine::PointerEvent& e, bool) { OnPointerEvent(e); });
-    touches.SetUiHitTest([this](Vector2 p) { return enabled && RaycastTopmost(p) != nullptr; });
+    touches.SetUiHitTest([this](Vector2 p) {
+        LayoutIfNeeded();
+        return enabled && RaycastTopmost(p) != nullptr;
+    });
 }
 
 void EventSystem::OnPointerEvent(const engine::PointerEvent& e) {
