@@ -58,6 +58,10 @@ struct ColliderRec {
 
 struct BodyRec {
     Rigidbody* body = nullptr;
+    // Copies of what the per-step loops read, kept here to spare a visit to the component.
+    Transform* transform = nullptr;
+    bool kinematic = false;
+    float drag = 0, angularDrag = 0;
     int index = -1;
     bool dirty = true;
     bool inWorld = false;

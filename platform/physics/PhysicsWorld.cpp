@@ -74,7 +74,7 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
         if (o->getUserIndex() == kBodyObject) {
             s.body = static_cast<const BodyRec*>(o->getUserPointer());
             if (s.body->solids.empty()) return false;
-            s.dynamic = !s.body->body->isKinematic();
+            s.dynamic = !s.body->kinematic;
         } else {
             auto* c = static_cast<const ColliderRec*>(o->getUserPointer());
             s.body = c->body;
@@ -247,6 +247,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     }
 
     bool kinematic = body.isKinematic_;
+    b.kinematic = kinematic;
+    b.transform = &body.transform();
+    b.drag = body.drag_;
+    b.angularDrag = body.angularDrag_;
     float mass = kinematic ? 0.0f : std::max(body.mass_, 1e-7f);
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
@@ -466,7 +470,8 @@ void PhysicsWorld::Impl::SyncFromObjects() {
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (b.dirty) continue;
-        Placement pl = PlacementOf(b.body->transform());
+        if (!b.transform) b.transform = &b.body->transform();
+        Placement pl = PlacementOf(*b.transform);
         if (b.suspended || !b.inWorld) {
             if (!(pl == b.placement)) TakeOut(b);
             continue;
@@ -475,7 +480,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         for (ColliderRec* s : b.solids) {
             if (b.ownShapesOnly) break;
             size_t k = 0;
-            for (const Transform* t = &s->collider->transform(); t && t != &b.body->transform(); t = t->parent(), ++k) {
+            for (const Transform* t = &s->collider->transform(); t && t != b.transform; t = t->parent(), ++k) {
                 Placement lp{t->localPosition(), t->localRotation(), t->localScale()};
                 if (k >= s->chain.size() || !(s->chain[k] == lp)) { reshape = true; break; }
             }
@@ -493,7 +498,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         b.placement = pl;
         btTransform frame = Frame(pl.position + pl.rotation * b.comOffset, pl.rotation);
         b.rb->setWorldTransform(frame);
-        if (!b.body->isKinematic_) {
+        if (!b.kinematic) {
             b.rb->setInterpolationWorldTransform(frame);
             b.rb->activate(true);
         }
@@ -504,7 +509,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
 void PhysicsWorld::Impl::WriteBack() {
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
-        if (!b.inWorld || b.body->isKinematic_ || !b.rb->isActive()) continue;
+        if (!b.inWorld || b.kinematic || !b.rb->isActive()) continue;
         const btTransform& tr = b.rb->getWorldTransform();
         Vector3 p = Ev(tr.getOrigin());
         Quaternion q = Eq(tr.getRotation());
@@ -518,10 +523,17 @@ void PhysicsWorld::Impl::WriteBack() {
             b.suspended = true;
             continue;
         }
-        Transform& t = b.body->transform();
-        t.SetPositionAndRotation(b.comOffset == Vector3{} ? p : p - q * b.comOffset, q);
-        b.placement.position = t.position();
-        b.placement.rotation = t.rotation();
+        Transform& t = *b.transform;
+        Vector3 at = b.comOffset == Vector3{} ? p : p - q * b.comOffset;
+        t.SetPositionAndRotation(at, q);
+        if (!t.parent()) {
+            // A root keeps exactly what it was given (the rotation normalised).
+            b.placement.position = at;
+            b.placement.rotation = t.localRotation();
+        } else {
+            b.placement.position = t.position();
+            b.placement.rotation = t.rotation();
+        }
     }
 }
 
@@ -675,11 +687,11 @@ void PhysicsWorld::Step(float dt) {
     im.Flush();
     for (auto& bp : im.bodies) {
         BodyRec& b = *bp;
-        if (!b.inWorld || b.body->isKinematic_) continue;
+        if (!b.inWorld || b.kinematic) continue;
         btRigidBody& rb = *b.rb;
         if (rb.isActive()) {
-            if (b.body->drag_ > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + b.body->drag_ * dt));
-            if (b.body->angularDrag_ > 0) rb.setAngularVelocity(rb.getAngularVelocity() / (1.0f + b.body->angularDrag_ * dt));
+            if (b.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + b.drag * dt));
+            if (b.angularDrag > 0) rb.setAngularVelocity(rb.getAngularVelocity() / (1.0f + b.angularDrag * dt));
         }
         b.preVelocity = rb.getLinearVelocity();
         b.preAngular = rb.getAngularVelocity();

@@ -29,8 +29,14 @@ void Rigidbody::SetMass(float m) {
     if (world_) world_->BodyChanged(*this);
 }
 
-void Rigidbody::SetDrag(float d) { drag_ = d > 0 ? d : 0; }
-void Rigidbody::SetAngularDrag(float d) { angularDrag_ = d > 0 ? d : 0; }
+void Rigidbody::SetDrag(float d) {
+    drag_ = d > 0 ? d : 0;
+    if (rec_) rec_->drag = drag_;
+}
+void Rigidbody::SetAngularDrag(float d) {
+    angularDrag_ = d > 0 ? d : 0;
+    if (rec_) rec_->angularDrag = angularDrag_;
+}
 
 void Rigidbody::SetUseGravity(bool g) {
     if (g == useGravity_) return;
