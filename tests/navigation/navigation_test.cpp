@@ -11,6 +11,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -236,4 +237,45 @@ TEST(NavigationTest, TemplateFieldsBindByName) {
     EXPECT_EQ(agent->areaMask(), 1);
     EXPECT_FALSE(agent->updateRotation);
     EXPECT_TRUE(agent->isOnNavMesh());
+}
+
+// An enemy-like object: capsule, kinematic body and agent; pushed into physics and back.
+TEST(NavigationTest, WalkerSwitchesToPhysicsAndBackToWalking) {
+    Runtime rt;
+    TwoPlatforms();
+    auto* g = new GameObject("candle");
+    g->transform().SetPosition({0, 0, -3});
+    auto* cap = g->AddComponent<CapsuleCollider>();
+    cap->SetCenter({0, 1, 0});
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    auto* agent = g->AddComponent<NavMeshAgent>();
+    agent->SetSpeed(1.5f);
+    ASSERT_TRUE(agent->SetDestination({0, 0, 4}));
+    rt.RunFrames(60);
+    float walked = g->transform().position().z;
+    EXPECT_GT(walked, -2.5f);
+
+    // Hit: the agent lets go and the body flies.
+    agent->SetEnabled(false);
+    rb->SetIsKinematic(false);
+    rb->SetUseGravity(true);
+    rb->AddForce({3, 4, 0}, ForceMode::Impulse);
+    rt.RunFrames(150);
+    Vector3 landed = g->transform().position();
+    EXPECT_GT(landed.x, 1.0f);
+    EXPECT_LT(rb->velocity().magnitude(), 0.05f);
+
+    // Slow again: kinematic, upright, walking from where it lies.
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    g->transform().SetRotation(Quaternion::identity());
+    agent->SetEnabled(true);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_NEAR(g->transform().position().x, landed.x, 0.6f);
+    ASSERT_TRUE(agent->SetDestination({0, 0, 4}));
+    rt.RunFrames(60 * 6);
+    EXPECT_LT(Vector3::Distance(g->transform().position(), {0, 0, 4}), 0.3f);
+    EXPECT_NEAR(rb->position().y, 0, 0.15f);  // the body followed the walk
 }
