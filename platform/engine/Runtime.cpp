@@ -47,9 +47,9 @@ Runtime::~Runtime() {
     invokes_.clear();
     FreeGraveyard();
     objects_.clear();
-    // Services go last, newest first.
-    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    // Services go last, newest first (the map's references go before the ordered ones).
     services_.clear();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     g_current = saved == this ? previous_ : saved;
 }
 

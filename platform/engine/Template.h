@@ -252,12 +252,13 @@ template <class T>
 class ComponentBinder {
 public:
     explicit ComponentBinder(ComponentType& t) : type_(t) {}
-    template <class F>
-    ComponentBinder& Field(const std::string& name, F T::*member) {
+    // Also binds members declared in a base class of T.
+    template <class F, class B, class = std::enable_if_t<std::is_base_of_v<B, T>>>
+    ComponentBinder& Field(const std::string& name, F B::*member) {
         type_.fields[name] = [member](const Json& j, LoadContext& ctx) -> std::function<void(Component&, const InstanceContext&)> {
             Applier<F> a = FieldCodec<F>::Decode(j, ctx);
             if (!a) return {};
-            return [a, member](Component& c, const InstanceContext& ic) { a(static_cast<T&>(c).*member, ic); };
+            return [a, member](Component& c, const InstanceContext& ic) { a(static_cast<B&>(static_cast<T&>(c)).*member, ic); };
         };
         return *this;
     }

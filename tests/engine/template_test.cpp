@@ -210,3 +210,38 @@ TEST_F(TemplateTest, MalformedJsonAndSelfNestingAreRefused) {
     EXPECT_EQ(Resources::LoadJson("Nothing"), nullptr);
     EXPECT_TRUE(log.Contains("no JSON asset \"Nothing\""));
 }
+
+TEST_F(TemplateTest, FieldsDeclaredInABaseClassBind) {
+    struct Base : Component {
+        int shared = 0;
+    };
+    struct Derived : Base {
+        int own = 0;
+    };
+    ComponentRegistry::Get().Register<Derived>("TestDerived").Field("shared", &Base::shared).Field("own", &Derived::own);
+    Runtime rt;
+    auto t = Template::Parse("d.json", Json::parse(R"({"components": [{"type": "TestDerived", "shared": 4, "own": 5}]})"));
+    auto* d = t->Instantiate()->GetComponent<Derived>();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->shared, 4);
+    EXPECT_EQ(d->own, 5);
+}
+
+TEST(Services, DestroyedNewestFirst) {
+    static std::vector<int> order;
+    struct First {
+        explicit First(Runtime&) {}
+        ~First() { order.push_back(1); }
+    };
+    struct Second {
+        explicit Second(Runtime&) {}
+        ~Second() { order.push_back(2); }
+    };
+    order.clear();
+    {
+        Runtime rt;
+        rt.Service<First>();
+        rt.Service<Second>();
+    }
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
