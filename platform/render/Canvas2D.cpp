@@ -32,8 +32,13 @@ void Canvas2D::BeginFrameIfNeeded(int frame) {
 
 void Canvas2D::Clear() {
     vertices_.clear();
+    open_.clear();
+    rects_.clear();
+    rectBatch_.clear();
+    indexTotal_ = 0;
     indices_.clear();
     batches_.clear();
+    finished_ = true;
     clips_.clear();
     clipStack_.clear();
 }
@@ -43,13 +48,52 @@ void Canvas2D::Append(const Vertex2D* v, int count, const uint32_t* idx, int ind
     int clip = clipStack_.empty() ? -1 : clipStack_.back();
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + count);
-    // Plain-colour shapes get batches of their own: drawing them without a texture
-    // costs a software rasteriser about half as much.
-    bool joins = !batches_.empty() && batches_.back().clip == clip && batches_.back().texture == texture;
-    if (!joins) batches_.push_back({texture, clip, static_cast<uint32_t>(indices_.size()), 0});
-    Batch& b = batches_.back();
-    for (int i = 0; i < indexCount; ++i) indices_.push_back(base + idx[i]);
-    b.indexCount += indexCount;
+    Rect bounds{v[0].x, v[0].y, 0, 0};
+    for (int i = 1; i < count; ++i) {
+        float x0 = std::min(bounds.x, v[i].x), y0 = std::min(bounds.y, v[i].y);
+        float x1 = std::max(bounds.xMax(), v[i].x), y1 = std::max(bounds.yMax(), v[i].y);
+        bounds = {x0, y0, x1 - x0, y1 - y0};
+    }
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+    };
+    // Latest batch of the same texture and clip that no later-drawn batch's call overlaps
+    // (calls in earlier batches are drawn before it anyway); the search gives up after a
+    // while, as a long frame gains little from it.
+    int target = -1;
+    const int kSearch = 8;
+    for (int b = static_cast<int>(open_.size()) - 1, seen = 0; b >= 0 && seen < kSearch; --b, ++seen) {
+        if (open_[b].texture == texture && open_[b].clip == clip) {
+            bool clear = rects_.size() - open_[b].firstRect <= 1024;
+            for (size_t r = open_[b].firstRect; r < rects_.size() && clear; ++r)
+                if (rectBatch_[r] > b && overlaps(rects_[r], bounds)) clear = false;
+            if (clear) target = b;
+            break;
+        }
+    }
+    if (target < 0) {
+        open_.push_back({texture, clip, {}, rects_.size()});
+        target = static_cast<int>(open_.size()) - 1;
+    }
+    auto& dst = open_[target].indices;
+    for (int i = 0; i < indexCount; ++i) dst.push_back(base + idx[i]);
+    indexTotal_ += indexCount;
+    rects_.push_back(bounds);
+    rectBatch_.push_back(target);
+    finished_ = false;
+}
+
+void Canvas2D::Finish() const {
+    if (finished_) return;
+    indices_.clear();
+    batches_.clear();
+    for (const Open& o : open_) {
+        if (o.indices.empty()) continue;
+        batches_.push_back({o.texture, o.clip, static_cast<uint32_t>(indices_.size()),
+                            static_cast<uint32_t>(o.indices.size())});
+        indices_.insert(indices_.end(), o.indices.begin(), o.indices.end());
+    }
+    finished_ = true;
 }
 
 void Canvas2D::DrawQuad(const Vector2 c[4], const Rect& uv, const TextureRef& texture, Color color) {

@@ -65,12 +65,14 @@ public:
     void PushClip(const Rect& r);
     void PopClip();
 
-    // Recorded data of the frame, for the backend and for tests.
+    // Recorded data of the frame, for the backend and for tests.  A call joins an earlier
+    // batch of its texture when it overlaps nothing drawn since: the picture is the same
+    // as in call order, with fewer draw calls.
     const std::vector<Vertex2D>& vertices() const { return vertices_; }
-    const std::vector<uint32_t>& indices() const { return indices_; }
-    const std::vector<Batch>& batches() const { return batches_; }
+    const std::vector<uint32_t>& indices() const { Finish(); return indices_; }
+    const std::vector<Batch>& batches() const { Finish(); return batches_; }
     const std::vector<Rect>& clips() const { return clips_; }
-    int quadCount() const { return static_cast<int>(indices_.size() / 6); }
+    int quadCount() const { return static_cast<int>(indexTotal_ / 6); }
     void Clear();
 
     // Drops the previous frame's calls when a new frame has begun; called by every draw.
@@ -78,9 +80,21 @@ public:
 
 private:
     void Append(const Vertex2D* v, int count, const uint32_t* idx, int indexCount, const TextureRef& texture);
+    void Finish() const;
+    struct Open {
+        TextureRef texture;
+        int clip;
+        std::vector<uint32_t> indices;
+        size_t firstRect;  // rects_ from here on were drawn after this batch began
+    };
     std::vector<Vertex2D> vertices_;
-    std::vector<uint32_t> indices_;
-    std::vector<Batch> batches_;
+    std::vector<Open> open_;
+    std::vector<Rect> rects_;            // bounds of every call, in call order
+    std::vector<int> rectBatch_;         // batch of each rect
+    size_t indexTotal_ = 0;
+    mutable bool finished_ = true;
+    mutable std::vector<uint32_t> indices_;
+    mutable std::vector<Batch> batches_;
     std::vector<Rect> clips_;
     std::vector<int> clipStack_;
     int frame_ = -1;

@@ -688,12 +688,14 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.order < b.order;
     });
-    glDisable(GL_CULL_FACE);
+    // Transparent meshes keep back faces culled (their far side would double the cost);
+    // sprites and billboards are two-sided.
     const Texture* spriteTex = nullptr;
     run.clear();
     auto flushRun = [&] {
         if (run.empty()) return;
         current = nullptr;
+        glEnable(GL_CULL_FACE);
         DrawMeshItems(run, true);
         run.clear();
     };
@@ -709,6 +711,7 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
             continue;
         }
         flushRun();
+        glDisable(GL_CULL_FACE);
         const SpriteRenderer& s = *sprites[o.index];
         const Texture* tex = s.sprite->texture.get();
         if (!immIdx.empty() && tex != spriteTex) FlushImmediate(viewProj, spriteTex, BlendMode::Transparent);
@@ -720,7 +723,9 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
     flushRun();
     FlushImmediate(viewProj, spriteTex, BlendMode::Transparent);
     current = nullptr;
+    glEnable(GL_CULL_FACE);
     DrawMeshItems(additive, true);
+    glDisable(GL_CULL_FACE);
 
     // World batch: grouped by texture and blend, in order of first use.  Round dots
     // small enough for the driver's point sprites go as points.

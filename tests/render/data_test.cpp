@@ -180,6 +180,18 @@ TEST(Canvas2D, BatchesByTextureAndClipAndDropsLastFramesCalls) {
     EXPECT_EQ(c.clips()[1], Rect(2, 2, 2, 2));  // nested clips intersect
     EXPECT_EQ(c.batches()[5].clip, -1);
     EXPECT_EQ(c.quadCount(), 8);
+    // Widgets side by side (panel, then its label) share two batches in all.
+    c.Clear();
+    for (int i = 0; i < 4; ++i) {
+        c.FillRect({i * 20.0f, 0, 18, 18}, Color::black());
+        c.DrawImage(texA, {i * 20.0f + 2, 2, 10, 10}, Color::white());
+    }
+    ASSERT_EQ(c.batches().size(), 2u);
+    EXPECT_EQ(c.batches()[0].indexCount, 24u);
+    EXPECT_EQ(c.batches()[1].indexCount, 24u);
+    // Something over the last label keeps its place after it.
+    c.FillRect({60, 0, 18, 18}, Color::red());
+    EXPECT_EQ(c.batches().size(), 3u);
     rt.Tick();  // a new frame: the next call starts afresh
     c.FillRect({0, 0, 1, 1}, Color::white());
     EXPECT_EQ(c.quadCount(), 1);
