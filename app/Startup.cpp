@@ -7,6 +7,9 @@
 #include "platform/engine/Runtime.h"
 #include "platform/sdk/Journal.h"
 #include "platform/audio/Audio.h"
+#include "platform/fx/FX.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Registration.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UI.h"
@@ -19,6 +22,9 @@ namespace douse {
 
 bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     sdk::Journal::SetFolder(engine::DataFolder::Get());
+    physics::RegisterComponents();
+    nav::RegisterComponents();
+    fx::RegisterComponents();
     audio::RegisterComponents();
     render::RegisterComponents();
     tween::RegisterComponents();
