@@ -1,6 +1,7 @@
 // enemies: the creatures that walk at the player and have to be put out.  The Enemy
 // base (life, damage contract, physics mode, death, revival, 0.5 s behaviour loop),
-// the candle kinds (default, big, small) and the flame hit volume.
+// the candle kinds (default, big, small), the lighter that relights fallen bodies, the
+// furnace behind its door, the flame hit volume and the spawner.
 // Needs: flow, player (DamageType), physics, navigation, render, tween, services (sound).
 #pragma once
 
@@ -9,6 +10,10 @@
 #include "game/enemies/EnemyBigSlow.h"
 #include "game/enemies/EnemyCandleDefault.h"
 #include "game/enemies/EnemyFlame.h"
+#include "game/enemies/EnemyFurnace.h"
+#include "game/enemies/EnemyLighter.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/FurnaceController.h"
 
 namespace douse {
 // Binds the enemy components and their template fields, and teaches Step how to

@@ -61,6 +61,33 @@ void RegisterEnemyComponents() {
         .Field("_deathExplosionRadius", &EnemyBigSlow::_deathExplosionRadius)
         .Field("_deathExplosionDamage", &EnemyBigSlow::_deathExplosionDamage)
         .Field("_deathExplosionForce", &EnemyBigSlow::_deathExplosionForce);
+    auto lighter = reg.Register<EnemyLighter>("EnemyLighter");
+    EnemyFields(lighter);
+    lighter.Field("_fireVFX", &EnemyLighter::_fireVFX)
+        .Field("_smokeVFX", &EnemyLighter::_smokeVFX)
+        .Field("_prefabSparks", &EnemyLighter::_prefabSparks)
+        .Field("_prefabNova", &EnemyLighter::_prefabNova)
+        .Field("_vfxExclamation", &EnemyLighter::_vfxExclamation)
+        .Field("_rangeRevive", &EnemyLighter::_rangeRevive)
+        .Field("_rangeToStartRevive", &EnemyLighter::_rangeToStartRevive)
+        .Field("_rangeCheckForDeadAlly", &EnemyLighter::_rangeCheckForDeadAlly)
+        .Field("_speedWhenReachingAlly", &EnemyLighter::_speedWhenReachingAlly)
+        .Field("_timeBetweenSparksMax", &EnemyLighter::_timeBetweenSparksMax)
+        .Field("_timeFlameDurationMax", &EnemyLighter::_timeFlameDurationMax)
+        .Field("_timeToUpdateDestinationMax", &EnemyLighter::_timeToUpdateDestinationMax);
+    auto furnace = reg.Register<EnemyFurnace>("EnemyFurnace");
+    EnemyFields(furnace);
+    reg.Register<FurnaceController>("FurnaceController")
+        .Field("_fireVFX", &FurnaceController::_fireVFX)
+        .Field("_smokeVFX", &FurnaceController::_smokeVFX)
+        .Field("_doorPivot", &FurnaceController::_doorPivot)
+        .Field("_timerToMoveDoorMax", &FurnaceController::_timerToMoveDoorMax)
+        .Field("_timeToOpenDoorMax", &FurnaceController::_timeToOpenDoorMax)
+        .Field("_timeToCloseDoorMax", &FurnaceController::_timeToCloseDoorMax);
+    reg.Register<EnemySpawner>("EnemySpawner")
+        .Field("_prefabsToSpawn", &EnemySpawner::_prefabsToSpawn)
+        .Field("_fxPawn", &EnemySpawner::_fxPawn)
+        .Field("_radiusSpawn", &EnemySpawner::_radiusSpawn);
     reg.Register<BossFlame>("BossFlame").Field("_bossOwner", &BossFlame::_bossOwner);
     reg.Register<EnemyFlame>("EnemyFlame").Field("_enemyOwner", &EnemyFlame::_enemyOwner);
 
