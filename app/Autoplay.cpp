@@ -1,0 +1,217 @@
+#include "app/Autoplay.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
+#include "game/flow/Player.h"
+#include "game/flow/Step.h"
+#include "game/player/PlayerControls.h"
+#include "game/player/PrefabThrower.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace douse {
+
+namespace {
+
+using States = Game::States;
+constexpr int kFinger = 7;
+
+// The bot's hand: pointer events queued for the coming frames, one per frame.
+class Hand {
+public:
+    explicit Hand(engine::Runtime& rt) : rt_(rt) {}
+    bool busy() const { return next_ < events_.size(); }
+    void Tap(engine::Vector2 at) {
+        Queue(engine::PointerEvent::Type::Down, at);
+        Queue(engine::PointerEvent::Type::Up, at);
+    }
+    // A pan of `by` pixels in `steps` movements.
+    void Pan(engine::Vector2 from, engine::Vector2 by, int steps) {
+        Queue(engine::PointerEvent::Type::Down, from);
+        for (int i = 1; i <= steps; ++i) Queue(engine::PointerEvent::Type::Move, from + by * (static_cast<float>(i) / steps));
+        Queue(engine::PointerEvent::Type::Up, from + by);
+    }
+    // Pushes the next event, if any; called once before each frame.
+    void Step() {
+        if (!busy()) {
+            events_.clear();
+            next_ = 0;
+            return;
+        }
+        rt_.Service<engine::InputQueue>().Push(events_[next_++]);
+    }
+
+private:
+    void Queue(engine::PointerEvent::Type type, engine::Vector2 at) { events_.push_back({type, kFinger, at}); }
+    engine::Runtime& rt_;
+    std::vector<engine::PointerEvent> events_;
+    size_t next_ = 0;
+};
+
+float SignedAngle(float a) {
+    a = std::fmod(a, 360.0f);
+    if (a > 180) a -= 360;
+    if (a < -180) a += 360;
+    return a;
+}
+
+// Where the bot wants the rig to point: a creature if there is one, else the next step.
+bool AimPoint(engine::Runtime& rt, const Character& body, engine::Vector3& out) {
+    if (engine::GameObject* enemy = rt.FindWithTag("Enemy")) {
+        out = enemy->transform().position() + engine::Vector3{0, 0.5f, 0};
+        return true;
+    }
+    Game* game = QVBehaviour::GAME.get();
+    Map* map = game ? game->map.get() : nullptr;
+    if (map) {
+        int next = map->actualStep + 1;
+        if (next >= 0 && next < static_cast<int>(map->steps.size()) && map->steps[static_cast<size_t>(next)]) {
+            out = map->steps[static_cast<size_t>(next)]->transform().position() + engine::Vector3{0, 1, 0};
+            if ((out - body.transform().position()).magnitude() > 1) return true;
+        }
+    }
+    out = body.transform().position() + engine::Vector3{0, 1, 10};
+    return true;
+}
+
+// A pan that turns the body toward `target` (0.1 degree per reference pixel).
+engine::Vector2 PanToward(const Character& body, engine::Vector3 target) {
+    engine::Vector3 to = target - body.transform().position();
+    float yaw = std::atan2(to.x, to.z) * 57.2957795f;
+    float pitch = -std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * 57.2957795f;
+    engine::Vector3 e = body.transform().eulerAngles();
+    float s = static_cast<float>(engine::Screen::height()) / 2688.0f;
+    float dx = SignedAngle(yaw - e.y) * 10.0f * s;
+    float dy = -SignedAngle(pitch - e.x) * 10.0f * s;
+    return {dx, dy};
+}
+
+engine::Vector2 Center(const engine::Component& c) {
+    if (auto* r = c.GetComponent<ui::RectTransform>()) return r->worldRect().center();
+    engine::Vector3 p = c.transform().position();
+    return {p.x, p.y};
+}
+
+// The first active, interactable button under an object, by depth-first search.
+ui::Button* ActiveButton(engine::GameObject* g) {
+    if (!g || !g->activeInHierarchy()) return nullptr;
+    for (ui::Button* b : g->GetComponentsInChildren<ui::Button>())
+        if (b->IsInteractable()) return b;
+    return nullptr;
+}
+
+const char* ResultName(States s) {
+    return s == States::Win ? "win" : s == States::Lose ? "lose" : "timeout";
+}
+
+}  // namespace
+
+int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
+    auto wallStart = std::chrono::steady_clock::now();
+    nlohmann::json levels = nlohmann::json::array();
+    int throws = 0;
+    int listener = PrefabThrower::Thrown.AddListener([&throws](engine::GameObject&) { ++throws; });
+    Hand hand(rt);
+    int exitCode = 0;
+
+    for (int n = 0; n < options.levels && !rt.quitRequested(); ++n) {
+        // The home screen, with the level built.
+        for (int i = 0; i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home); ++i) rt.Tick();
+        Game* game = QVBehaviour::GAME.get();
+        if (!game || game->state() != States::Home) {
+            engine::Log::Error("[autoplay] the game never reached its home screen; stopping");
+            exitCode = 1;
+            break;
+        }
+        std::string mapName = game->map ? game->map->gameObject().templateName() : "";
+        int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
+
+        // Press play when the home menu has a button; otherwise start the level directly.
+        if (ui::Button* play = ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
+            hand.Tap(Center(*play));
+            for (int i = 0; i < 600 && game->state() == States::Home; ++i) {
+                hand.Step();
+                rt.Tick();
+            }
+        }
+        if (game->state() == States::Home) game->SetState(States::Playing);
+
+        throws = 0;
+        double start = rt.time();
+        double nextAim = 0, nextSwitch = 4 + engine::Random::Range(0.0f, 4.0f);
+        while (game->state() == States::Playing && rt.time() - start < options.levelTimeout && !rt.quitRequested()) {
+            double t = rt.time() - start;
+            Player* player = QVBehaviour::PLAYER.get();
+            Character* body = player ? player->character() : nullptr;
+            if (!hand.busy() && body && t >= nextAim) {
+                engine::Vector3 target;
+                if (AimPoint(rt, *body, target)) {
+                    engine::Vector2 by = PanToward(*body, target);
+                    if (by.magnitude() > 2) {
+                        engine::Vector2 from{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.62f};
+                        hand.Pan(from, by, 6);
+                    }
+                }
+                nextAim = t + 0.4;
+            }
+            if (!hand.busy() && t >= nextSwitch) {
+                std::vector<WeaponButton*> buttons;
+                for (engine::GameObject* root : rt.activeScene().rootObjects())
+                    for (WeaponButton* b : root->GetComponentsInChildren<WeaponButton>())
+                        if (auto* button = b->GetComponent<ui::Button>(); button && button->IsInteractable()) buttons.push_back(b);
+                if (!buttons.empty()) hand.Tap(Center(*buttons[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(buttons.size())))]));
+                nextSwitch = t + 6 + engine::Random::Range(0.0f, 6.0f);
+            }
+            hand.Step();
+            rt.Tick();
+        }
+        // Lift a finger left down mid-gesture.
+        while (hand.busy()) {
+            hand.Step();
+            rt.Tick();
+        }
+
+        States end = game->state();
+        double seconds = rt.time() - start;
+        const char* result = ResultName(end);
+        std::printf("[autoplay] level %d (%s): %s after %.1f s, %d throws\n", level, mapName.c_str(), result, seconds, throws);
+        std::fflush(stdout);
+        levels.push_back({{"level", level},
+                          {"map", mapName},
+                          {"result", result},
+                          {"game_seconds", std::round(seconds * 1000) / 1000},
+                          {"throws", throws}});
+        // Back to the home screen, as the menus' buttons would after the level.
+        rt.RunFrames(30);
+        game->SetState(States::Home);
+    }
+    PrefabThrower::Thrown.RemoveListener(listener);
+
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!options.reportFile.empty()) {
+        nlohmann::json report{{"seed", options.seed}, {"wall_seconds", std::round(wall * 1000) / 1000}, {"levels", levels}};
+        std::ofstream out(options.reportFile);
+        out << report.dump(2) << "\n";
+        if (!out) {
+            engine::Log::Error("[autoplay] cannot write the report to " + options.reportFile);
+            return 1;
+        }
+    }
+    return exitCode;
+}
+
+}  // namespace douse

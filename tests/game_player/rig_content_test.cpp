@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/Rigidbody.h"
+#include "tests/game_player/PlayerFixture.h"
+
+namespace douse::test {
+namespace {
+
+// The shipped rig: it loads cleanly and its catalogue covers every weapon kind.
+TEST_F(PlayerTest, ShippedRigHasACatalogueEntryWithIconAndEmitterForEveryKind) {
+    engine::TemplateRef rig = engine::Resources::LoadTemplate("Player/PlayerRig");
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->errorCount(), 0);
+    engine::GameObject* g = rig->Instantiate();
+    auto* catalogue = g->GetComponent<WeaponDatas>();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->GetData(WaterProjectionType::NONE), nullptr);
+    for (int k = 1; k < kWaterProjectionTypeCount; ++k) {
+        auto kind = static_cast<WaterProjectionType>(k);
+        const WeaponData* d = catalogue->GetData(kind);
+        ASSERT_NE(d, nullptr) << ToString(kind);
+        EXPECT_NE(d->sprite, nullptr) << ToString(kind);
+        ASSERT_NE(d->prefab.get(), nullptr) << ToString(kind);
+        EXPECT_FALSE(d->prefab->activeSelf()) << ToString(kind);
+        auto* thrower = d->prefab->GetComponent<PrefabThrower>();
+        ASSERT_NE(thrower, nullptr) << ToString(kind);
+        ASSERT_NE(thrower->_prefabToGenerate, nullptr) << ToString(kind);
+        engine::GameObject* ball = engine::Instantiate(thrower->_prefabToGenerate);
+        EXPECT_NE(ball->GetComponent<engine::Rigidbody>(), nullptr) << ToString(kind);
+        engine::DestroyImmediate(ball);
+    }
+    auto* p = g->GetComponent<Player>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->headSprites.size(), 3u);
+    EXPECT_NE(p->slider.get(), nullptr);
+    EXPECT_NE(p->mat, nullptr);
+    EXPECT_EQ(log.Count("expected"), 0);
+}
+
+TEST(WeaponCatalogue, FirstEntryOfAKindWins) {
+    engine::Runtime rt;
+    auto* g = new engine::GameObject("Catalogue");
+    auto* a = new engine::GameObject("A");
+    auto* b = new engine::GameObject("B");
+    auto* c = g->AddComponent<WeaponDatas>();
+    c->_datas = {{WaterProjectionType::FISH, a, nullptr}, {WaterProjectionType::FISH, b, nullptr}};
+    ASSERT_NE(c->GetData(WaterProjectionType::FISH), nullptr);
+    EXPECT_EQ(c->GetData(WaterProjectionType::FISH)->prefab.get(), a);
+    EXPECT_EQ(c->GetData(WaterProjectionType::RAY), nullptr);
+}
+
+}  // namespace
+}  // namespace douse::test

@@ -1,0 +1,308 @@
+// douse_icons: draws the weapon icons (Src/Resources/Sprites/Weapons/<Kind>.png), one
+// coloured badge with a white glyph per weapon kind, and the sprites of the rig's
+// controls (Src/Resources/Player/UI/).  Shapes are signed distances,
+// drawn with 4x4 supersampling so the edges stay smooth at any size.
+//
+//   g++ -std=c++20 -O2 tools/icons/main.cpp -o build/douse_icons && build/douse_icons Src/Resources/Sprites/Weapons Src/Resources/Player/UI
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr float kPi = 3.14159265f;
+
+struct Rgb {
+    float r, g, b;
+};
+
+// Signed distance of a point to a shape, in icon units (the icon spans 0..1, y down).
+using Sdf = std::function<float(float, float)>;
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+    float k = std::hypot((x - cx) / rx, (y - cy) / ry);
+    return (k - 1) * std::min(rx, ry);
+}
+float Segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    float h = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - dx * h, py - dy * h) - r;
+}
+float Box(float x, float y, float cx, float cy, float hx, float hy, float round) {
+    float qx = std::fabs(x - cx) - hx + round, qy = std::fabs(y - cy) - hy + round;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - round;
+}
+float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    auto edge = [&](float x0, float y0, float x1, float y1) {
+        float ex = x1 - x0, ey = y1 - y0, len = std::hypot(ex, ey);
+        return ((x - x0) * ey - (y - y0) * ex) / len;
+    };
+    float e1 = edge(ax, ay, bx, by), e2 = edge(bx, by, cx, cy), e3 = edge(cx, cy, ax, ay);
+    // Inside, the three edge distances share a sign, whichever way the corners turn.
+    return std::min(std::max({e1, e2, e3}), std::max({-e1, -e2, -e3}));
+}
+float Union(float a, float b) { return std::min(a, b); }
+float Cut(float a, float b) { return std::max(a, -b); }
+// A wavy band along x: centre line y0 + amp*sin, half thickness t.
+float Wave(float x, float y, float y0, float amp, float freq, float phase, float t, float x0, float x1) {
+    float yc = y0 + amp * std::sin(freq * x * 2 * kPi + phase);
+    float d = std::fabs(y - yc) * 0.8f - t;
+    float ends = std::max(x0 - x, x - x1);
+    return std::max(d, ends);
+}
+float Fish(float x, float y, float cx, float cy, float s) {
+    float body = Ellipse(x, y, cx, cy, 0.22f * s, 0.13f * s);
+    float tail = Triangle(x, y, cx + 0.17f * s, cy, cx + 0.33f * s, cy - 0.13f * s, cx + 0.33f * s, cy + 0.13f * s);
+    float eye = Circle(x, y, cx - 0.11f * s, cy - 0.03f * s, 0.025f * s);
+    return Cut(Union(body, tail), eye);
+}
+
+struct Icon {
+    const char* file;
+    Rgb top, bottom;  // the badge's gradient
+    Sdf glyph;
+};
+
+std::vector<Icon> Icons() {
+    return {
+        {"Flush", {0.35f, 0.80f, 1.0f}, {0.05f, 0.45f, 0.90f}, [](float x, float y) {
+             // A jet of water from a nozzle.
+             float nozzle = Box(x, y, 0.24f, 0.62f, 0.10f, 0.07f, 0.02f);
+             float jet = Segment(x, y, 0.30f, 0.58f, 0.78f, 0.34f, 0.05f);
+             float drops = Union(Circle(x, y, 0.80f, 0.22f, 0.04f), Circle(x, y, 0.70f, 0.18f, 0.03f));
+             return Union(Union(nozzle, jet), drops);
+         }},
+        {"Wide", {0.45f, 0.90f, 0.95f}, {0.05f, 0.55f, 0.75f}, [](float x, float y) {
+             // A fan of three jets.
+             float d = Box(x, y, 0.22f, 0.66f, 0.08f, 0.08f, 0.02f);
+             for (int i = -1; i <= 1; ++i) d = Union(d, Segment(x, y, 0.26f, 0.62f, 0.78f, 0.40f + 0.18f * i, 0.04f));
+             return d;
+         }},
+        {"Burst", {1.0f, 0.80f, 0.35f}, {0.95f, 0.45f, 0.10f}, [](float x, float y) {
+             // A splash: a drop with rays.
+             float d = Circle(x, y, 0.5f, 0.5f, 0.13f);
+             for (int i = 0; i < 8; ++i) {
+                 float a = i * kPi / 4;
+                 d = Union(d, Segment(x, y, 0.5f + 0.2f * std::cos(a), 0.5f + 0.2f * std::sin(a),
+                                      0.5f + 0.32f * std::cos(a), 0.5f + 0.32f * std::sin(a), 0.035f));
+             }
+             return d;
+         }},
+        {"Sinus", {0.65f, 0.75f, 1.0f}, {0.30f, 0.35f, 0.95f}, [](float x, float y) {
+             // Two interlaced waves.
+             return Union(Wave(x, y, 0.5f, 0.13f, 1.2f, 0, 0.035f, 0.15f, 0.85f),
+                          Wave(x, y, 0.5f, 0.13f, 1.2f, kPi, 0.035f, 0.15f, 0.85f));
+         }},
+        {"Fish", {0.55f, 0.95f, 0.75f}, {0.10f, 0.65f, 0.45f}, [](float x, float y) { return Fish(x, y, 0.45f, 0.5f, 1.3f); }},
+        {"Maelstrom", {0.45f, 0.65f, 1.0f}, {0.10f, 0.20f, 0.70f}, [](float x, float y) {
+             // A spiral.
+             float dx = x - 0.5f, dy = y - 0.5f, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+             float turns = (r - 0.04f) / 0.085f - a / (2 * kPi);
+             float band = std::fabs(turns - std::round(turns)) * 0.085f - 0.022f;
+             return std::max(band, r - 0.34f);
+         }},
+        {"Bubble", {0.70f, 0.95f, 1.0f}, {0.25f, 0.65f, 0.95f}, [](float x, float y) {
+             auto ring = [&](float cx, float cy, float r) { return std::fabs(Circle(x, y, cx, cy, r)) - 0.025f; };
+             float d = Union(ring(0.44f, 0.56f, 0.2f), ring(0.72f, 0.30f, 0.09f));
+             return Union(d, Segment(x, y, 0.33f, 0.50f, 0.36f, 0.44f, 0.025f));
+         }},
+        {"Missile", {1.0f, 0.60f, 0.55f}, {0.80f, 0.20f, 0.25f}, [](float x, float y) {
+             // A water rocket flying up-right.
+             float body = Segment(x, y, 0.30f, 0.70f, 0.66f, 0.34f, 0.09f);
+             float nose = Triangle(x, y, 0.60f, 0.28f, 0.72f, 0.40f, 0.80f, 0.20f);
+             float fin = Triangle(x, y, 0.20f, 0.62f, 0.38f, 0.80f, 0.18f, 0.82f);
+             return Union(Union(body, nose), fin);
+         }},
+        {"Narwhal", {0.75f, 0.70f, 1.0f}, {0.40f, 0.30f, 0.85f}, [](float x, float y) {
+             float body = Ellipse(x, y, 0.52f, 0.58f, 0.25f, 0.14f);
+             float tail = Triangle(x, y, 0.74f, 0.58f, 0.90f, 0.44f, 0.90f, 0.72f);
+             float horn = Triangle(x, y, 0.32f, 0.52f, 0.32f, 0.60f, 0.08f, 0.30f);
+             float eye = Circle(x, y, 0.38f, 0.56f, 0.025f);
+             return Cut(Union(Union(body, tail), horn), eye);
+         }},
+        {"BouncingFish", {0.70f, 1.0f, 0.55f}, {0.25f, 0.70f, 0.15f}, [](float x, float y) {
+             // A fish over its bouncing arc.
+             float arc = std::fabs(Circle(x, y, 0.5f, 0.95f, 0.42f)) - 0.025f;
+             arc = std::max(arc, y - 0.78f);
+             return Union(Fish(x, y, 0.48f, 0.36f, 0.9f), arc);
+         }},
+        {"BouncingBubble", {0.95f, 0.75f, 1.0f}, {0.65f, 0.35f, 0.90f}, [](float x, float y) {
+             float bubble = std::fabs(Circle(x, y, 0.5f, 0.36f, 0.16f)) - 0.03f;
+             float ground = Box(x, y, 0.5f, 0.80f, 0.30f, 0.03f, 0.02f);
+             float motion = Union(Segment(x, y, 0.38f, 0.62f, 0.42f, 0.68f, 0.02f), Segment(x, y, 0.62f, 0.62f, 0.58f, 0.68f, 0.02f));
+             return Union(Union(bubble, ground), motion);
+         }},
+        {"FlyingFish", {0.55f, 0.90f, 1.0f}, {0.10f, 0.55f, 0.80f}, [](float x, float y) {
+             float fish = Fish(x, y, 0.48f, 0.44f, 1.0f);
+             float wing = Triangle(x, y, 0.42f, 0.42f, 0.58f, 0.40f, 0.56f, 0.18f);
+             float water = Wave(x, y, 0.76f, 0.03f, 2.0f, 0, 0.03f, 0.12f, 0.88f);
+             return Union(Union(fish, wing), water);
+         }},
+        {"Tsunami", {0.40f, 0.75f, 0.95f}, {0.05f, 0.30f, 0.65f}, [](float x, float y) {
+             // A curling wave.
+             float crest = std::fabs(Circle(x, y, 0.55f, 0.45f, 0.2f)) - 0.05f;
+             crest = std::max(crest, -(x - 0.55f) - (y - 0.45f) * 0.2f);
+             float base = Box(x, y, 0.5f, 0.74f, 0.34f, 0.06f, 0.03f);
+             float back = Segment(x, y, 0.20f, 0.70f, 0.40f, 0.30f, 0.05f);
+             return Union(Union(crest, base), back);
+         }},
+        {"Tornado", {0.80f, 0.85f, 0.95f}, {0.40f, 0.50f, 0.70f}, [](float x, float y) {
+             // A funnel of stacked strokes.
+             float d = 1;
+             for (int i = 0; i < 5; ++i) {
+                 float yy = 0.24f + 0.13f * i, half = 0.30f - 0.055f * i, cx = 0.5f + 0.04f * std::sin(i * 1.3f);
+                 d = Union(d, Segment(x, y, cx - half, yy, cx + half, yy, 0.03f));
+             }
+             return d;
+         }},
+        {"Whale", {0.50f, 0.65f, 0.95f}, {0.15f, 0.25f, 0.60f}, [](float x, float y) {
+             float body = Cut(Ellipse(x, y, 0.46f, 0.56f, 0.30f, 0.18f), Box(x, y, 0.46f, 0.80f, 0.4f, 0.1f, 0));
+             float tail = Triangle(x, y, 0.72f, 0.62f, 0.90f, 0.38f, 0.88f, 0.62f);
+             float spout = Union(Segment(x, y, 0.40f, 0.36f, 0.40f, 0.22f, 0.025f),
+                                 Union(Circle(x, y, 0.34f, 0.18f, 0.035f), Circle(x, y, 0.46f, 0.18f, 0.035f)));
+             float eye = Circle(x, y, 0.28f, 0.58f, 0.025f);
+             return Cut(Union(Union(body, tail), spout), eye);
+         }},
+        {"Ray", {0.60f, 1.0f, 1.0f}, {0.05f, 0.70f, 0.80f}, [](float x, float y) {
+             // A straight beam with a glowing head.
+             float beam = Segment(x, y, 0.18f, 0.50f, 0.82f, 0.50f, 0.045f);
+             float glow = std::fabs(Circle(x, y, 0.22f, 0.50f, 0.12f)) - 0.025f;
+             float sparks = Union(Segment(x, y, 0.56f, 0.36f, 0.70f, 0.36f, 0.02f), Segment(x, y, 0.56f, 0.64f, 0.70f, 0.64f, 0.02f));
+             return Union(Union(beam, glow), sparks);
+         }},
+    };
+}
+
+
+std::vector<unsigned char> Draw(const Icon& icon) {
+    std::vector<unsigned char> rgba(kSize * kSize * 4);
+    constexpr int kSamples = 4;
+    const float pixel = 1.0f / kSize;
+    for (int py = 0; py < kSize; ++py)
+        for (int px = 0; px < kSize; ++px) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    float x = (px + (sx + 0.5f) / kSamples) * pixel, y = (py + (sy + 0.5f) / kSamples) * pixel;
+                    float badge = Box(x, y, 0.5f, 0.5f, 0.47f, 0.47f, 0.16f);
+                    if (badge > 0) continue;
+                    float t = y;
+                    Rgb c{icon.top.r + (icon.bottom.r - icon.top.r) * t, icon.top.g + (icon.bottom.g - icon.top.g) * t,
+                          icon.top.b + (icon.bottom.b - icon.top.b) * t};
+                    // A light rim inside the badge's edge.
+                    if (badge > -0.025f) c = {c.r * 0.6f + 0.4f, c.g * 0.6f + 0.4f, c.b * 0.6f + 0.4f};
+                    // Shadow of the glyph, then the glyph.
+                    float shadow = icon.glyph(x - 0.015f, y - 0.02f);
+                    if (shadow < 0) c = {c.r * 0.65f, c.g * 0.65f, c.b * 0.7f};
+                    float glyph = icon.glyph(x, y);
+                    if (glyph < 0) c = {1, 1, 1};
+                    r += c.r, g += c.g, b += c.b, a += 1;
+                }
+            float n = kSamples * kSamples;
+            unsigned char* o = &rgba[static_cast<size_t>((py * kSize + px) * 4)];
+            float cov = a / n;
+            float inv = a > 0 ? 1.0f / a : 0;
+            o[0] = static_cast<unsigned char>(std::lround(std::clamp(r * inv, 0.0f, 1.0f) * 255));
+            o[1] = static_cast<unsigned char>(std::lround(std::clamp(g * inv, 0.0f, 1.0f) * 255));
+            o[2] = static_cast<unsigned char>(std::lround(std::clamp(b * inv, 0.0f, 1.0f) * 255));
+            o[3] = static_cast<unsigned char>(std::lround(cov * 255));
+        }
+    return rgba;
+}
+
+// The rig's control sprites: a rounded button face, the slider's knob and the
+// temperature bar from cold blue to hot red.
+struct Picture {
+    const char* file;
+    int width, height;
+    std::function<void(float, float, float&, float&, float&, float&)> shade;  // x, y in 0..1 -> rgba
+};
+
+std::vector<Picture> Pictures() {
+    return {
+        {"Button", 128, 128, [](float x, float y, float& r, float& g, float& b, float& a) {
+             float d = Box(x, y, 0.5f, 0.5f, 0.47f, 0.47f, 0.2f);
+             a = d < 0 ? 1.0f : 0.0f;
+             float rim = d > -0.04f ? 1.0f : 0.86f - 0.1f * y;
+             r = g = b = rim;
+         }},
+        {"Knob", 128, 128, [](float x, float y, float& r, float& g, float& b, float& a) {
+             float d = Circle(x, y, 0.5f, 0.5f, 0.46f);
+             a = d < 0 ? 1.0f : 0.0f;
+             float light = 1.0f - 0.25f * std::clamp(Circle(x, y, 0.38f, 0.36f, 0.0f) / 0.6f, 0.0f, 1.0f);
+             bool ring = d > -0.07f;
+             r = g = b = ring ? 0.55f : light;
+         }},
+        {"Thermo", 512, 64, [](float x, float y, float& r, float& g, float& b, float& a) {
+             float d = Box(x * 8, y, 4, 0.5f, 3.95f, 0.42f, 0.42f);
+             a = d < 0 ? 1.0f : 0.0f;
+             // Cold blue through white-blue to hot red, with a light top edge.
+             float t = x;
+             r = t < 0.5f ? 0.2f + 0.9f * t : 1.0f;
+             g = t < 0.5f ? 0.5f + 0.5f * t : 0.75f - 0.6f * (t - 0.5f) * 2;
+             b = t < 0.5f ? 1.0f : 1.0f - 0.85f * (t - 0.5f) * 2;
+             if (y < 0.3f) r = r * 0.7f + 0.3f, g = g * 0.7f + 0.3f, b = b * 0.7f + 0.3f;
+             if (d > -0.06f) r *= 0.8f, g *= 0.8f, b *= 0.8f;
+         }},
+    };
+}
+
+std::vector<unsigned char> Paint(const Picture& p) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(p.width * p.height * 4));
+    constexpr int kSamples = 4;
+    for (int py = 0; py < p.height; ++py)
+        for (int px = 0; px < p.width; ++px) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    float x = (px + (sx + 0.5f) / kSamples) / p.width, y = (py + (sy + 0.5f) / kSamples) / p.height;
+                    float cr, cg, cb, ca;
+                    p.shade(x, y, cr, cg, cb, ca);
+                    r += cr * ca, g += cg * ca, b += cb * ca, a += ca;
+                }
+            unsigned char* o = &rgba[static_cast<size_t>((py * p.width + px) * 4)];
+            float inv = a > 0 ? 1.0f / a : 0;
+            o[0] = static_cast<unsigned char>(std::lround(std::clamp(r * inv, 0.0f, 1.0f) * 255));
+            o[1] = static_cast<unsigned char>(std::lround(std::clamp(g * inv, 0.0f, 1.0f) * 255));
+            o[2] = static_cast<unsigned char>(std::lround(std::clamp(b * inv, 0.0f, 1.0f) * 255));
+            o[3] = static_cast<unsigned char>(std::lround(a / (kSamples * kSamples) * 255));
+        }
+    return rgba;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
+        std::fprintf(stderr, "usage: douse_icons WEAPON_ICON_FOLDER CONTROL_SPRITE_FOLDER\n");
+        return 2;
+    }
+    std::string folder = argv[1];
+    for (const Icon& icon : Icons()) {
+        std::vector<unsigned char> rgba = Draw(icon);
+        std::string path = folder + "/" + icon.file + ".png";
+        if (!stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
+            std::fprintf(stderr, "douse_icons: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    for (const Picture& picture : Pictures()) {
+        std::vector<unsigned char> rgba = Paint(picture);
+        std::string path = std::string(argv[2]) + "/" + picture.file + ".png";
+        if (!stbi_write_png(path.c_str(), picture.width, picture.height, 4, rgba.data(), picture.width * 4)) {
+            std::fprintf(stderr, "douse_icons: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    return 0;
+}
