@@ -87,9 +87,10 @@ TEST_F(LevelTest, CandlesWalkAtTheCharacterAndTheBeamClearsTheLevel) {
         } else {
             beamObj->SetActive(false);
         }
+        engine::Handle<Enemy> watched(target);
         bool wasAlive = target && !target->IsDead();
         rt.Tick();
-        if (wasAlive && engine::Handle<Enemy>(target) && target->IsDead()) ++killed;
+        if (wasAlive && watched && watched->IsDead()) ++killed;
     }
     EXPECT_EQ(game->state(), Game::States::Win);
     EXPECT_GE(killed, 1);
