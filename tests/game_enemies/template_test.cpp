@@ -19,6 +19,7 @@ protected:
         fx::RegisterComponents();
         tween::RegisterComponents();
         RegisterProjectionComponents();
+        RegisterFlowComponents();
     }
 };
 
@@ -43,7 +44,10 @@ TEST_F(TemplateTest, CandleTemplatesLoadWithTheirPartsWired) {
 }
 
 TEST_F(TemplateTest, PropAndProjectionTemplatesLoad) {
-    for (const char* path : {"Props/Crate", "Props/Ground", "Projections/FlushBeam", "Projections/WaterBomb", "Enemies/HealRevive"}) {
+    for (const char* path : {"Props/Crate", "Props/Ground", "Props/StepGround", "Projections/FlushBeam", "Projections/WaterBomb",
+                             "Enemies/HealRevive", "Enemies/Sparks", "Enemies/Nova", "Enemies/Lighter", "Enemies/Furnace",
+                             "Maps/Playable/Level1", "Maps/Playable/Level2", "Maps/Playable/Level3", "Maps/Playable/Level4",
+                             "Maps/Playable/Level5"}) {
         engine::TemplateRef t = engine::Resources::LoadTemplate(path);
         ASSERT_TRUE(t) << path;
         EXPECT_EQ(t->errorCount(), 0) << path;

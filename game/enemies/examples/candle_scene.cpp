@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
     Place("Enemies/CandleSmall", {1.4f, 0, 1.0f});
     Place("Enemies/CandleBig", {3.2f, 0, 2.6f});
     Place("Props/Crate", {-2.6f, 0, 3.6f}, 20);
+    Place("Enemies/Lighter", {-0.6f, 0, 4.2f});
+    GameObject* furnace = Place("Enemies/Furnace", {1.6f, 0, 4.6f});
+    if (furnace) furnace->GetComponent<douse::FurnaceController>()->OpenDoor();
     GameObject* bomb = Place("Projections/WaterBomb", {1.4f, 2.2f, 1.0f});
     if (bomb) bomb->GetComponent<Rigidbody>()->SetIsKinematic(true);
     runtime.RunFrames(2);
