@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
@@ -84,6 +85,18 @@ int RunGame(const douse::AppOptions& opt) {
     if (!douse::StartGame(runtime)) {
         engine::Log::Error("[app] the game could not start; see the lines above");
         return 1;
+    }
+
+    if (opt.autoplayLevels > 0) {
+        douse::AutoplayOptions bot;
+        bot.levels = opt.autoplayLevels;
+        bot.reportFile = opt.reportFile;
+        bot.levelTimeout = opt.levelTimeout;
+        bot.seed = engine::Random::Seed();
+        int code = douse::RunAutoplay(runtime, bot);
+        runtime.NotifyApplicationQuit();
+        render::CloseDisplay(runtime);
+        return code;
     }
 
     // Without a window, a run with no frame count still ends: a minute of play.
