@@ -1,0 +1,123 @@
+// Headless frame cost of a stress level: 150 candles walking at the character on the
+// navigation mesh, alone and with 300 water drops flying into them (each contact is a
+// direct hit; the drop is thrown again at once, so 300 stay live).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "game/enemies/Enemies.h"
+#include "game/flow/Flow.h"
+#include "game/projections/Projections.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/fx/FX.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Registration.h"
+#include "platform/tween/TweenAnimation.h"
+
+using namespace engine;
+
+namespace {
+
+int g_hits = 0;
+
+class Drop : public douse::WaterProjection {
+public:
+    Vector3 origin;
+    void Throw() {
+        transform().SetPosition(origin);
+        auto* rb = GetComponent<Rigidbody>();
+        rb->SetVelocity({Random::Range(-3.0f, 3.0f), Random::Range(3.0f, 6.0f), Random::Range(8.0f, 14.0f)});
+    }
+    void OnCollisionEnter(const Collision& c) override {
+        ++g_hits;
+        if (c.collider) HitAt(*c.collider, c.contacts.empty() ? transform().position() : c.contacts[0].point);
+        Throw();
+    }
+};
+
+struct Level {
+    Runtime rt;
+    Level(int enemies, int drops) {
+        Random::InitState(9);
+        render::RegisterComponents();
+        physics::RegisterComponents();
+        nav::RegisterComponents();
+        fx::RegisterComponents();
+        tween::RegisterComponents();
+        douse::RegisterFlowComponents();
+        douse::RegisterEnemyComponents();
+        douse::RegisterProjectionComponents();
+        auto* g = new GameObject("Game", nullptr);
+        auto* game = g->AddComponent<douse::Game>();
+        auto* p = new GameObject("Player", nullptr);
+        auto* player = p->AddComponent<douse::Player>();
+        player->SetCharacter((new GameObject("Body", &p->transform()))->AddComponent<douse::Character>());
+        douse::QVBehaviour::GAME = game;
+        douse::QVBehaviour::PLAYER = player;
+        auto* ground = new GameObject("Ground", nullptr);
+        ground->transform().SetPosition({0, -0.25f, 25});
+        ground->AddComponent<BoxCollider>()->SetSize({60, 0.5f, 70});
+        ground->AddComponent<NavMeshSurface>();
+        TemplateRef candle = Resources::LoadTemplate("Enemies/Candle");
+        for (int i = 0; i < enemies; ++i) {
+            GameObject* o = candle->Instantiate(nullptr, {-22.5f + 3.0f * (i % 15), 0, 12.0f + 3.0f * (i / 15)},
+                                                Quaternion::Euler(0, 180, 0));
+            auto* e = o->GetComponent<douse::Enemy>();
+            e->_lifeMax = 1e9f;
+            e->_distToGameOver = 0;
+        }
+        for (int i = 0; i < drops; ++i) {
+            auto* o = new GameObject("Drop", nullptr);
+            o->AddComponent<SphereCollider>()->SetRadius(0.2f);
+            o->AddComponent<Rigidbody>()->SetMass(0.3f);
+            auto* d = o->AddComponent<Drop>();
+            d->_collisionForce = 0.5f;
+            d->origin = {Random::Range(-20.0f, 20.0f), 1.5f, Random::Range(0.0f, 5.0f)};
+            d->Throw();
+        }
+        rt.Tick();
+        game->SetState(douse::Game::States::Playing);
+        for (douse::Enemy* e : g->GetComponentsInChildren<douse::Enemy>()) e->Activation();
+        rt.RunFrames(120);  // wake up, plan paths, settle
+    }
+};
+
+void RunLevel(benchmark::State& state, int enemies, int drops) {
+    Level level(enemies, drops);
+    g_hits = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        level.rt.Tick();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    int walking = 0;
+    for (douse::Enemy* e : level.rt.FindObjectsOfType<douse::Enemy>())
+        if (e->agent() && e->agent()->hasPath()) ++walking;
+    state.counters["walking"] = walking;
+    state.counters["contacts_per_frame"] = static_cast<double>(g_hits) / std::max<size_t>(ms.size(), 1);
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    }
+}
+
+void BM_Frame_150Enemies(benchmark::State& state) { RunLevel(state, 150, 0); }
+void BM_Frame_150Enemies_300Projectiles(benchmark::State& state) { RunLevel(state, 150, 300); }
+
+}  // namespace
+
+BENCHMARK(BM_Frame_150Enemies)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame_150Enemies_300Projectiles)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_MAIN();
