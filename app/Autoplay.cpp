@@ -69,14 +69,32 @@ float SignedAngle(float a) {
     return a;
 }
 
-// Where the bot wants the rig to point: a creature if there is one, else the next step.
-bool AimPoint(engine::Runtime& rt, const Character& body, engine::Vector3& out) {
-    if (engine::GameObject* enemy = rt.FindWithTag("Enemy")) {
-        out = enemy->transform().position() + engine::Vector3{0, 0.5f, 0};
-        return true;
+// The nearest active object tagged "Enemy" under `t`, as a person picks the closest threat.
+void NearestEnemy(const engine::Transform& t, engine::Vector3 from, const engine::GameObject*& best, float& bestDistance) {
+    for (engine::Transform* c : t.children()) {
+        engine::GameObject& g = c->gameObject();
+        if (!g.activeInHierarchy()) continue;
+        if (g.CompareTag("Enemy")) {
+            float d = (c->position() - from).magnitude();
+            if (d < bestDistance) best = &g, bestDistance = d;
+        }
+        NearestEnemy(*c, from, best, bestDistance);
     }
+}
+
+// Where the bot wants the rig to point: the nearest creature, else the next step.
+bool AimPoint(const Character& body, engine::Vector3& out) {
     Game* game = QVBehaviour::GAME.get();
     Map* map = game ? game->map.get() : nullptr;
+    if (map) {
+        const engine::GameObject* enemy = nullptr;
+        float distance = 1e30f;
+        NearestEnemy(map->transform(), body.transform().position(), enemy, distance);
+        if (enemy) {
+            out = enemy->transform().position() + engine::Vector3{0, 0.5f, 0};
+            return true;
+        }
+    }
     if (map) {
         int next = map->actualStep + 1;
         if (next >= 0 && next < static_cast<int>(map->steps.size()) && map->steps[static_cast<size_t>(next)]) {
@@ -122,7 +140,7 @@ const char* ResultName(States s) {
 
 int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
-    nlohmann::json levels = nlohmann::json::array();
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     int throws = 0;
     int listener = PrefabThrower::Thrown.AddListener([&throws](engine::GameObject&) { ++throws; });
     Hand hand(rt);
@@ -159,7 +177,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
             Character* body = player ? player->character() : nullptr;
             if (!hand.busy() && body && t >= nextAim) {
                 engine::Vector3 target;
-                if (AimPoint(rt, *body, target)) {
+                if (AimPoint(*body, target)) {
                     engine::Vector2 by = PanToward(*body, target);
                     if (by.magnitude() > 2) {
                         engine::Vector2 from{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.62f};
@@ -203,7 +221,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
 
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!options.reportFile.empty()) {
-        nlohmann::json report{{"seed", options.seed}, {"wall_seconds", std::round(wall * 1000) / 1000}, {"levels", levels}};
+        nlohmann::ordered_json report{{"seed", options.seed}, {"wall_seconds", std::round(wall * 1000) / 1000}, {"levels", levels}};
         std::ofstream out(options.reportFile);
         out << report.dump(2) << "\n";
         if (!out) {
