@@ -190,7 +190,9 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                 std::vector<WeaponButton*> buttons;
                 for (engine::GameObject* root : rt.activeScene().rootObjects())
                     for (WeaponButton* b : root->GetComponentsInChildren<WeaponButton>())
-                        if (auto* button = b->GetComponent<ui::Button>(); button && button->IsInteractable()) buttons.push_back(b);
+                        if (auto* button = b->GetComponent<ui::Button>();
+                            button && button->IsInteractable() && (!player || b->slot != player->currentMode))
+                            buttons.push_back(b);
                 if (!buttons.empty()) hand.Tap(Center(*buttons[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(buttons.size())))]));
                 nextSwitch = t + 6 + engine::Random::Range(0.0f, 6.0f);
             }

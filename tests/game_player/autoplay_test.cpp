@@ -58,6 +58,17 @@ TEST(Autoplay, PlaysLevelsThroughInputAndWritesItsReport) {
         EXPECT_EQ(level["throws"], 3);
     }
     EXPECT_NE(out.find("[autoplay] level 1 (Map1): timeout after 4.0 s, 3 throws"), std::string::npos) << out;
+
+    // A longer level: the bot taps another weapon button within its first 8 seconds.
+    options.levels = 1;
+    options.levelTimeout = 8.5;
+    options.reportFile.clear();
+    ASSERT_NE(QVBehaviour::PLAYER.get(), nullptr);
+    ASSERT_EQ(QVBehaviour::PLAYER->currentMode, 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(RunAutoplay(rt, options), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(QVBehaviour::PLAYER->currentMode, 1);
 }
 
 }  // namespace
