@@ -13,6 +13,7 @@
 #include "game/enemies/EnemyFurnace.h"
 #include "game/enemies/EnemyLighter.h"
 #include "game/enemies/EnemySpawner.h"
+#include "game/enemies/EnemyStats.h"
 #include "game/enemies/FurnaceController.h"
 
 namespace douse {

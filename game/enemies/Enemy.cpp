@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/enemies/EnemyStats.h"
 #include "game/flow/Map.h"
 #include "game/flow/Player.h"
 #include "game/flow/Step.h"
@@ -201,6 +202,7 @@ void Enemy::Die(DamageType) {
     SetPhysicMode(true);
     if (engine::Animator* a = _animator.get()) a->SetBool("isDead", true);
     _isDead = true;
+    if (engine::Runtime* rt = engine::Runtime::CurrentOrNull()) ++rt->Service<EnemyStats>().enemiesKilled;
     engine::Color g = grey ? grey->color : engine::Color{0.5f, 0.5f, 0.5f, 1};
     TweenBodyColor(_skinMeshRenderer.get(), _indexMatBody, g, _timeToFadeGreyMax);
     TweenBodyColor(_meshRenderer.get(), _indexMatBody, g, _timeToFadeGreyMax);
@@ -213,6 +215,7 @@ void Enemy::Revive() {
     _life = _lifeMax;
     if (engine::Animator* a = _animator.get()) a->SetBool("isDead", false);
     _isDead = false;
+    if (engine::Runtime* rt = engine::Runtime::CurrentOrNull()) ++rt->Service<EnemyStats>().revivals;
     StartUpdate();
     if (AgentOnNavMesh()) _agent->SetIsStopped(false);
     if (Step* s = hisStep()) s->enemies.emplace_back(this);

@@ -122,6 +122,8 @@ TEST_F(EnemyTest, RevivalRejoinsTheEndOfTheStepsList) {
     rt.RunFor(0.6);
     EXPECT_FLOAT_EQ(a->_life, a->_lifeMax - 25.0f);
     // Not revivable: nothing happens.
+    EXPECT_EQ(rt.Service<EnemyStats>().enemiesKilled, 1);
+    EXPECT_EQ(rt.Service<EnemyStats>().revivals, 1);
     b->_canBeRevived = false;
     b->ReceiveDamage(1000, DamageType::NEUTRAL);
     b->Revive();

@@ -57,6 +57,7 @@ class ProjectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Random::InitState(77);
+        RegisterFlowComponents();
         RegisterEnemyComponents();
         RegisterProjectionComponents();
         auto* g = new engine::GameObject("Game", nullptr);
@@ -312,6 +313,28 @@ TEST_F(ProjectionTest, BeamHitsOncePerPhysicsStep) {
     int steps = counter->steps - first;
     EXPECT_EQ(steps, 50);
     EXPECT_FLOAT_EQ(before - e->_life, static_cast<float>(steps));
+}
+
+}  // namespace douse::test
+
+namespace douse::test {
+
+TEST_F(ProjectionTest, AbRemoverTakesTheObjectOutOfItsStep) {
+    // No A/B service in this scene: the player is in no sample.
+    for (bool destroyIfNotAb : {false, true}) {
+        engine::Json doomed{{"name", "Doomed"},
+                            {"components", engine::Json::array({engine::Json{{"type", "Enemy"}},
+                                                                engine::Json{{"type", "DestroyGameobjectIfAB"}, {"_AB_Name", "Hard"}, {"_destroyIfNotAb", destroyIfNotAb}}})}};
+        engine::Json kept{{"name", "Kept"}, {"components", engine::Json::array({engine::Json{{"type", "Enemy"}}})}};
+        engine::Json step{{"name", "Step"}, {"components", engine::Json::array({engine::Json{{"type", "Step"}}})},
+                          {"children", engine::Json::array({doomed, kept})}};
+        engine::GameObject* s = engine::Template::Parse("Maps/AbStep", step)->Instantiate();
+        rt.Tick();
+        SCOPED_TRACE(destroyIfNotAb);
+        ASSERT_NE(s->GetComponent<douse::Step>(), nullptr);
+        EXPECT_EQ(s->GetComponent<douse::Step>()->enemies.size(), destroyIfNotAb ? 1u : 2u);
+        EXPECT_EQ(s->transform().Find("Doomed") != nullptr, !destroyIfNotAb);
+    }
 }
 
 }  // namespace douse::test
