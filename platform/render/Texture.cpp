@@ -151,9 +151,45 @@ std::shared_ptr<const Sprite> Sprite::FromTexture(TextureRef texture, std::strin
 SpriteRef LoadSprite(const std::string& path) {
     if (!g_loadersRegistered) RegisterResourceLoaders();
     auto s = engine::Resources::Load<Sprite>(path);
-    if (s) return s;
+    return s ? s : PlaceholderSprite();
+}
+
+SpriteRef PlaceholderSprite() {
     static SpriteRef placeholder = Sprite::FromTexture(PlaceholderTexture(), "placeholder");
     return placeholder;
 }
 
 }  // namespace render
+
+namespace engine {
+
+namespace {
+template <class T>
+Applier<std::shared_ptr<const T>> DecodeImageField(const Json& j, LoadContext& ctx, std::shared_ptr<const T> placeholder) {
+    if (j.is_null()) return [](std::shared_ptr<const T>& f, const InstanceContext&) { f = nullptr; };
+    std::string path;
+    if (j.is_string()) path = j.get<std::string>();
+    else if (j.is_object() && j.contains("resource") && j["resource"].is_string()) path = j["resource"].get<std::string>();
+    else {
+        ctx.Error(ctx.path, "a resource path");
+        return {};
+    }
+    if (!render::g_loadersRegistered) render::RegisterResourceLoaders();
+    auto r = Resources::Load<T>(path);
+    if (!r) {
+        ctx.Error(ctx.path, "an existing PNG at \"" + path + "\" (a placeholder is shown)");
+        r = placeholder;
+    }
+    return [r](std::shared_ptr<const T>& f, const InstanceContext&) { f = r; };
+}
+}  // namespace
+
+Applier<render::TextureRef> FieldCodec<render::TextureRef>::Decode(const Json& j, LoadContext& ctx) {
+    return DecodeImageField<render::Texture>(j, ctx, render::PlaceholderTexture());
+}
+
+Applier<render::SpriteRef> FieldCodec<render::SpriteRef>::Decode(const Json& j, LoadContext& ctx) {
+    return DecodeImageField<render::Sprite>(j, ctx, render::PlaceholderSprite());
+}
+
+}  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Template.h"
 #include "platform/render/GpuResource.h"
 #include "platform/render/Rect.h"
 
@@ -85,9 +86,23 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 
 // A whole PNG as a sprite by resource path; a placeholder sprite when missing.
 SpriteRef LoadSprite(const std::string& path);
+SpriteRef PlaceholderSprite();
 
 // Registers the texture and sprite kinds with engine::Resources (so template fields of
 // type TextureRef / SpriteRef load by path).  Called by RegisterComponents().
 void RegisterResourceLoaders();
 
 }  // namespace render
+
+namespace engine {
+// Template fields of these kinds load by path; a missing file is a content error and the
+// field gets the placeholder, so the mistake shows on screen.
+template <>
+struct FieldCodec<render::TextureRef> {
+    static Applier<render::TextureRef> Decode(const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<render::SpriteRef> {
+    static Applier<render::SpriteRef> Decode(const Json& j, LoadContext& ctx);
+};
+}  // namespace engine

@@ -84,5 +84,9 @@ TEST(RenderTemplates, BadFieldsAreContentErrorsNotCrashes) {
     GameObject* g = t->Instantiate();
     ASSERT_TRUE(g);
     EXPECT_FALSE(g->GetComponent<MeshFilter>()->mesh);
+    // The missing sprite shows as the checkerboard.
+    auto* sr = g->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(sr->sprite);
+    EXPECT_TRUE(sr->sprite->texture->isPlaceholder());
     rt.RunFrames(2);
 }
