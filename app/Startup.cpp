@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "game/flow/Flow.h"
+#include "game/player/PlayerModule.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -34,6 +35,7 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     gearvane::RegisterSoundComponents();
     gearvane::RegisterVibrationComponents();
     RegisterFlowComponents();
+    RegisterPlayerComponents();
 
     if (!gearvane::QVBootstrapper::ExecuteQVManager()) return false;
 
