@@ -274,6 +274,32 @@ void Display::Finish() {
     if (renderer_) renderer_->Finish();
 }
 
+void Display::SetWindowSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    if (window_ && options_.mode == DisplayMode::Offscreen) {
+        // An offscreen window is a fixed-size pbuffer: a new one of the new size takes the context.
+        SDL_Window* w = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                         height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!w || SDL_GL_MakeCurrent(w, static_cast<SDL_GLContext>(context_)) != 0) {
+            engine::Log::Error(std::string("[render] cannot resize the offscreen surface (") + SDL_GetError() + ")");
+            if (w) SDL_DestroyWindow(w);
+            SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+            return;
+        }
+        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+        window_ = w;
+        options_.width = width;
+        options_.height = height;
+        UpdateSize();
+    } else if (window_) {
+        SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+    } else if (open_) {
+        width_ = width;
+        height_ = height;
+        engine::Screen::SetSize(width, height);
+    }
+}
+
 void Display::StartTextInput() {
     runtime_.Service<TextInputQueue>().active = true;
     if (sdlVideo_) SDL_StartTextInput();

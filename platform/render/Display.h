@@ -2,7 +2,8 @@
 // per-runtime service.  Three modes share one code path for the game:
 //   Windowed  - an SDL window (portrait 540x1170 by default, resizable) with vsync;
 //   Offscreen - the same GL rendering with no display (SDL's "offscreen" video driver,
-//               EGL on Mesa's llvmpipe), for CI, screenshots and benchmarks;
+//               which makes an EGL pbuffer context: GLES 3.2 on Mesa's llvmpipe, with no
+//               X or Wayland server), for CI, screenshots and benchmarks;
 //   Headless  - no SDL video and no GL at all; components and draw calls are kept as
 //               data and dropped each frame.
 // Opening registers two stages: PollEvents (mouse and touch -> engine::InputQueue in
@@ -87,6 +88,9 @@ public:
     const Image& lastFrame() const { return lastFrame_; }
     // Waits for the GPU to finish the frame (benchmarks).
     void Finish();
+    // Resizes the window (windowed: the size reaches engine::Screen with the window's resize
+    // event; offscreen: at once, on a new surface).
+    void SetWindowSize(int width, int height);
 
     void StartTextInput();
     void StopTextInput();

@@ -129,6 +129,16 @@ TEST_F(OffscreenTest, WindowEventsPauseResumeQuitAndBack) {
     EXPECT_TRUE(rt.quitRequested());
 }
 
+TEST_F(OffscreenTest, ResizingTheWindowResizesScreenAndFrame) {
+    display->SetWindowSize(120, 200);
+    rt.Tick();
+    EXPECT_EQ(Screen::width(), 120);
+    EXPECT_EQ(Screen::height(), 200);
+    EXPECT_EQ(display->lastFrame().width, 120);
+    EXPECT_EQ(display->lastFrame().height, 200);
+    ExpectColor(Pixel(119, 199), kClear);
+}
+
 TEST_F(OffscreenTest, SigintRequestsQuit) {
     std::raise(SIGINT);
     EXPECT_FALSE(rt.quitRequested());
