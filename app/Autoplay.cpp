@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include "game/enemies/EnemyStats.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -91,7 +93,7 @@ bool AimPoint(const Character& body, engine::Vector3& out) {
         float distance = 1e30f;
         NearestEnemy(map->transform(), body.transform().position(), enemy, distance);
         if (enemy) {
-            out = enemy->transform().position() + engine::Vector3{0, 0.5f, 0};
+            out = enemy->transform().position() + engine::Vector3{0, 0.6f, 0};
             return true;
         }
     }
@@ -108,7 +110,8 @@ bool AimPoint(const Character& body, engine::Vector3& out) {
 
 // A pan that turns the body toward `target` (0.1 degree per reference pixel).
 engine::Vector2 PanToward(const Character& body, engine::Vector3 target) {
-    engine::Vector3 to = target - body.transform().position();
+    // Aim from the weapons' height on the body, not from its feet.
+    engine::Vector3 to = target - (body.transform().position() + engine::Vector3{0, 1.18f, 0});
     float yaw = std::atan2(to.x, to.z) * 57.2957795f;
     float pitch = -std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * 57.2957795f;
     engine::Vector3 e = body.transform().eulerAngles();
@@ -169,6 +172,8 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         if (game->state() == States::Home) game->SetState(States::Playing);
 
         throws = 0;
+        douse::EnemyStats& stats = rt.Service<douse::EnemyStats>();
+        stats = douse::EnemyStats(rt);
         double start = rt.time();
         double nextAim = 0, nextSwitch = 4 + engine::Random::Range(0.0f, 4.0f);
         while (game->state() == States::Playing && rt.time() - start < options.levelTimeout && !rt.quitRequested()) {
@@ -191,7 +196,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                 for (engine::GameObject* root : rt.activeScene().rootObjects())
                     for (WeaponButton* b : root->GetComponentsInChildren<WeaponButton>())
                         if (auto* button = b->GetComponent<ui::Button>();
-                            button && button->IsInteractable() && (!player || b->slot != player->currentMode))
+                            button && button->IsInteractable() && b->slot < 2 && (!player || b->slot != player->currentMode))
                             buttons.push_back(b);
                 if (!buttons.empty()) hand.Tap(Center(*buttons[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(buttons.size())))]));
                 nextSwitch = t + 6 + engine::Random::Range(0.0f, 6.0f);
@@ -214,7 +219,9 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"map", mapName},
                           {"result", result},
                           {"game_seconds", std::round(seconds * 1000) / 1000},
-                          {"throws", throws}});
+                          {"throws", throws},
+                          {"enemies_killed", stats.enemiesKilled},
+                          {"revivals", stats.revivals}});
         // Back to the home screen, as the menus' buttons would after the level.
         rt.RunFrames(30);
         game->SetState(States::Home);

@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 
 #include "game/flow/Flow.h"
+#include "game/enemies/Enemies.h"
 #include "game/player/PlayerModule.h"
+#include "game/projections/Projections.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -36,6 +38,8 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     gearvane::RegisterVibrationComponents();
     RegisterFlowComponents();
     RegisterPlayerComponents();
+    RegisterEnemyComponents();
+    RegisterProjectionComponents();
 
     if (!gearvane::QVBootstrapper::ExecuteQVManager()) return false;
 

@@ -24,6 +24,7 @@ struct ResourceState {
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
     std::map<std::type_index, LoaderEntry> loaders;
     std::set<std::string> loadingTemplates;  // to refuse templates that nest themselves
+    std::set<std::pair<std::type_index, std::string>> misses;  // reported once each
 };
 
 ResourceState& S() {
@@ -66,6 +67,7 @@ void Resources::SetRoot(const fs::path& root) {
     S().root = root;
     S().rootSet = true;
     S().cache.clear();
+    S().misses.clear();
 }
 
 const fs::path& Resources::Root() {
@@ -176,13 +178,16 @@ std::shared_ptr<const void> Resources::LoadAny(std::type_index kind, const std::
         Log::Error("[resources] no loader for the kind of \"" + path + "\"");
         return nullptr;
     }
+    if (s.misses.count(key)) return nullptr;
     fs::path file = Locate(path, l->second.extensions);
     if (file.empty()) {
         Log::Error("[resources] no resource \"" + path + "\" under " + Root().string());
+        s.misses.insert(key);
         return nullptr;
     }
     auto r = l->second.load(file, path);
     if (r) s.cache[key] = r;
+    else s.misses.insert(key);
     return r;
 }
 
@@ -198,7 +203,10 @@ std::vector<std::pair<std::string, std::shared_ptr<const void>>> Resources::Load
     return out;
 }
 
-void Resources::ClearCache() { S().cache.clear(); }
+void Resources::ClearCache() {
+    S().cache.clear();
+    S().misses.clear();
+}
 
 std::shared_ptr<const void> detail::LoadResourceAny(std::type_index kind, const std::string& path) {
     return Resources::LoadAny(kind, path);

@@ -34,7 +34,8 @@ int RunProcess(const fs::path& folder, const std::function<int(engine::Runtime&,
             engine::Random::InitState(7);
             engine::LogCapture log;
             engine::Runtime rt;
-            if (!StartGame(rt)) {
+            // A scene of steps without creatures: every level is won by landing on its steps.
+            if (!StartGame(rt, "Scenes/FlowTest")) {
                 code = 91;
             } else {
                 rt.Tick();  // Home

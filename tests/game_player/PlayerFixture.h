@@ -4,6 +4,8 @@
 // and the swipe source.
 #pragma once
 
+#include "game/projections/Projections.h"
+#include "platform/fx/FX.h"
 #include "game/flow/Player.h"
 #include "game/player/PlayerModule.h"
 #include "platform/engine/Input.h"
@@ -27,6 +29,8 @@ protected:
         ui::RegisterComponents();
         physics::RegisterComponents();
         RegisterPlayerComponents();
+        fx::RegisterComponents();  // stream weapons carry effect components
+        RegisterProjectionComponents();
     }
 
     static Json Obj(const std::string& name, Json components = Json::array(), Json children = Json::array()) {

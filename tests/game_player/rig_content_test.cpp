@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/projections/WaterProjection.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/game_player/PlayerFixture.h"
 
@@ -23,7 +24,11 @@ TEST_F(PlayerTest, ShippedRigHasACatalogueEntryWithIconAndEmitterForEveryKind) {
         ASSERT_NE(d->prefab.get(), nullptr) << ToString(kind);
         EXPECT_FALSE(d->prefab->activeSelf()) << ToString(kind);
         auto* thrower = d->prefab->GetComponent<PrefabThrower>();
-        ASSERT_NE(thrower, nullptr) << ToString(kind);
+        if (!thrower) {
+            // A stream weapon carries its projection on the weapon object itself.
+            EXPECT_NE(d->prefab->GetComponentInChildren<WaterProjection>(true), nullptr) << ToString(kind);
+            continue;
+        }
         ASSERT_NE(thrower->_prefabToGenerate, nullptr) << ToString(kind);
         engine::GameObject* ball = engine::Instantiate(thrower->_prefabToGenerate);
         EXPECT_NE(ball->GetComponent<engine::Rigidbody>(), nullptr) << ToString(kind);
