@@ -55,7 +55,7 @@ inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss
     return engine::Template::Parse("Maps/" + name, map);
 }
 
-struct SceneSpec {
+struct SceneShape {
     int maps = 8;
     int bossMaps = 2;
     int ignoreFirstMapRandom = 2;
@@ -87,12 +87,12 @@ protected:
     void TearDown() override { Step::enemyHooks() = {}; }
 
     // Builds the maps and the scene in code and loads it; the first frame is not run.
-    void LoadScene(const SceneSpec& spec = {}) {
+    void LoadScene(const SceneShape& shape = {}) {
         maps.clear();
         bosses.clear();
-        for (int i = 0; i < spec.maps; ++i) maps.push_back(MakeMap("Map" + std::to_string(i + 1), spec.steps, false, spec.enemiesPerStep));
-        for (int i = 0; i < spec.bossMaps; ++i) bosses.push_back(MakeMap("Boss" + std::to_string(i + 1), spec.steps, true, spec.enemiesPerStep));
-        scene = BuildScene(spec.ignoreFirstMapRandom);
+        for (int i = 0; i < shape.maps; ++i) maps.push_back(MakeMap("Map" + std::to_string(i + 1), shape.steps, false, shape.enemiesPerStep));
+        for (int i = 0; i < shape.bossMaps; ++i) bosses.push_back(MakeMap("Boss" + std::to_string(i + 1), shape.steps, true, shape.enemiesPerStep));
+        scene = BuildScene(shape.ignoreFirstMapRandom);
         engine::LoadScene(scene);
         // Map lists are set in code: the templates above exist only in memory.
         selection()->_maps = maps;

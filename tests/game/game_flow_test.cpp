@@ -139,10 +139,10 @@ TEST_F(FlowTest, WinningABossMapRaisesTheBossCounterThenTheLevel) {
 }
 
 TEST_F(FlowTest, MapChoiceFollowsTheLevelTheBossCycleAndTheBossCounter) {
-    SceneSpec spec;
-    spec.maps = 12;
-    spec.bossMaps = 2;
-    LoadScene(spec);
+    SceneShape shape;
+    shape.maps = 12;
+    shape.bossMaps = 2;
+    LoadScene(shape);
     struct Case {
         int level, boss;
         int map;        // index in _maps, or -1
@@ -171,10 +171,10 @@ TEST_F(FlowTest, MapChoiceFollowsTheLevelTheBossCycleAndTheBossCounter) {
 }
 
 TEST_F(FlowTest, PastTheLastMapTheChoiceIsRandomFromIgnoreFirstMapRandomAndNeverABoss) {
-    SceneSpec spec;
-    spec.maps = 5;
-    spec.ignoreFirstMapRandom = 2;
-    LoadScene(spec);
+    SceneShape shape;
+    shape.maps = 5;
+    shape.ignoreFirstMapRandom = 2;
+    LoadScene(shape);
     std::set<int> seen;
     for (int level : {6, 12, 7, 18, 30}) {  // 6, 12, 18, 30: multiples of the boss cycle
         for (int draw = 0; draw < 20; ++draw) {
@@ -196,10 +196,10 @@ TEST_F(FlowTest, PastTheLastMapTheChoiceIsRandomFromIgnoreFirstMapRandomAndNever
 }
 
 TEST_F(FlowTest, ALostOrAbandonedLevelIsRebuiltFromTheSameTemplate) {
-    SceneSpec spec;
-    spec.maps = 3;
-    spec.ignoreFirstMapRandom = 0;
-    LoadScene(spec);
+    SceneShape shape;
+    shape.maps = 3;
+    shape.ignoreFirstMapRandom = 0;
+    LoadScene(shape);
     ADataManager::SetInt(DataManager::LEVEL, 9);  // random range
     rt.Tick();
     std::string first = map()->gameObject().templateName();
@@ -244,9 +244,9 @@ TEST_F(FlowTest, AnEmptySteppedMapIsCrossedStepByStepAndWon) {
 }
 
 TEST_F(FlowTest, AStepEndsOnlyWhenEmptyWhileCurrent) {
-    SceneSpec spec;
-    spec.enemiesPerStep = 2;
-    LoadScene(spec);
+    SceneShape shape;
+    shape.enemiesPerStep = 2;
+    LoadScene(shape);
     rt.Tick();
     rt.Tick();  // the steps' first frame lists their enemies
     Step* s0 = map()->steps[0];
@@ -272,9 +272,9 @@ TEST_F(FlowTest, AStepEndsOnlyWhenEmptyWhileCurrent) {
 }
 
 TEST_F(FlowTest, BossMapStepsHoldNoEnemiesAndDoNotEndTheLevel) {
-    SceneSpec spec;
-    spec.enemiesPerStep = 1;
-    LoadScene(spec);
+    SceneShape shape;
+    shape.enemiesPerStep = 1;
+    LoadScene(shape);
     ADataManager::SetInt(DataManager::LEVEL, 6);
     rt.Tick();
     rt.Tick();
@@ -298,7 +298,7 @@ TEST_F(FlowTest, PastTheLastStepOutsidePlayingNothingHappens) {
 
 struct BrokenCase {
     const char* name;
-    SceneSpec spec;
+    SceneShape shape;
     const char* rule;
 };
 
@@ -306,7 +306,7 @@ class FlowContentTest : public FlowTest, public ::testing::WithParamInterface<Br
 
 TEST_P(FlowContentTest, BrokenContentIsReportedOnceAndNotStarted) {
     const BrokenCase& c = GetParam();
-    LoadScene(c.spec);
+    LoadScene(c.shape);
     log.Clear();
     rt.RunFrames(3);
     EXPECT_EQ(game()->state(), States::None);

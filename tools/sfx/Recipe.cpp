@@ -106,7 +106,7 @@ Buffer RenderSource(const Layer& layer, float sampleRate)
 
 class LayerFilter {
 public:
-    explicit LayerFilter(const FilterSpec& spec) : _spec(spec) {}
+    explicit LayerFilter(const FilterSpec& shape) : _spec(shape) {}
     float Process(float input, float progress, float octaves, float sampleRate)
     {
         if (_spec.type == FilterType::None) return input;
