@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "game/enemies/EnemyStats.h"
+#include "platform/sdk/ads/AdMediation.h"
 
 #include <chrono>
 #include <cmath>
@@ -135,6 +136,14 @@ ui::Button* ActiveButton(engine::GameObject* g) {
     return nullptr;
 }
 
+// A person closes a full-screen advertisement as soon as it lets them.
+void CloseAdWhenAllowed() {
+    sdk::AdMediation& ads = sdk::AdMediation::Get();
+    if (ads.overlay().closeAllowed()) ads.Close();
+}
+
+int Impressions(sdk::AdFormat f) { return sdk::AdMediation::Get().impressions(f); }
+
 const char* ResultName(States s) {
     return s == States::Win ? "win" : s == States::Lose ? "lose" : "timeout";
 }
@@ -164,7 +173,9 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         // Press play when the home menu has a button; otherwise start the level directly.
         if (ui::Button* play = ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
             hand.Tap(Center(*play));
-            for (int i = 0; i < 600 && game->state() == States::Home; ++i) {
+            // An interstitial may come first; it pauses the game until it is closed.
+            for (int i = 0; i < 3600 && game->state() == States::Home; ++i) {
+                CloseAdWhenAllowed();
                 hand.Step();
                 rt.Tick();
             }
@@ -172,11 +183,18 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         if (game->state() == States::Home) game->SetState(States::Playing);
 
         throws = 0;
+        int interstitials0 = Impressions(sdk::AdFormat::Interstitial);
+        int rewardeds0 = Impressions(sdk::AdFormat::Rewarded);
         douse::EnemyStats& stats = rt.Service<douse::EnemyStats>();
         stats = douse::EnemyStats(rt);
         double start = rt.time();
         double nextAim = 0, nextSwitch = 4 + engine::Random::Range(0.0f, 4.0f);
-        while (game->state() == States::Playing && rt.time() - start < options.levelTimeout && !rt.quitRequested()) {
+        // Real frames bound the level too: game time stands still while an advertisement shows.
+        long frameCap = static_cast<long>(options.levelTimeout * 60.0 * 4.0) + 600;
+        for (long frame = 0; game->state() == States::Playing && rt.time() - start < options.levelTimeout &&
+                             !rt.quitRequested() && frame < frameCap;
+             ++frame) {
+            CloseAdWhenAllowed();
             double t = rt.time() - start;
             Player* player = QVBehaviour::PLAYER.get();
             Character* body = player ? player->character() : nullptr;
@@ -222,9 +240,20 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"throws", throws},
                           {"enemies_killed", stats.enemiesKilled},
                           {"revivals", stats.revivals}});
-        // Back to the home screen, as the menus' buttons would after the level.
-        rt.RunFrames(30);
-        game->SetState(States::Home);
+        // Back to the home screen through the menu on screen, closing the advertisement
+        // that may come in between.
+        rt.RunFrames(90);
+        AMenu* menu = end == States::Win ? game->menuWin.get() : end == States::Lose ? game->menuLose.get() : game->menuGame.get();
+        ui::Button* back = ActiveButton(menu ? &menu->gameObject() : nullptr);
+        if (back) hand.Tap(Center(*back));
+        for (int i = 0; back && i < 3600 && game->state() != States::Home; ++i) {
+            CloseAdWhenAllowed();
+            hand.Step();
+            rt.Tick();
+        }
+        if (game->state() != States::Home) game->SetState(States::Home);
+        levels.back()["interstitials"] = Impressions(sdk::AdFormat::Interstitial) - interstitials0;
+        levels.back()["rewardeds"] = Impressions(sdk::AdFormat::Rewarded) - rewardeds0;
     }
     PrefabThrower::Thrown.RemoveListener(listener);
 

@@ -4,6 +4,7 @@
 #include "game/enemies/Enemies.h"
 #include "game/player/PlayerModule.h"
 #include "game/projections/Projections.h"
+#include "game/ui/Menus.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -40,6 +41,7 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     RegisterPlayerComponents();
     RegisterEnemyComponents();
     RegisterProjectionComponents();
+    RegisterMenuComponents();
 
     if (!gearvane::QVBootstrapper::ExecuteQVManager()) return false;
 
