@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/enemies/Enemy.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
@@ -23,6 +24,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
@@ -72,29 +75,37 @@ float SignedAngle(float a) {
     return a;
 }
 
-// The nearest active object tagged "Enemy" under `t`, as a person picks the closest threat.
-void NearestEnemy(const engine::Transform& t, engine::Vector3 from, const engine::GameObject*& best, float& bestDistance) {
+// The nearest living creature under `t`, as a person picks the closest threat.
+void NearestEnemy(const engine::Transform& t, engine::Vector3 from, const Enemy*& best, float& bestDistance) {
     for (engine::Transform* c : t.children()) {
         engine::GameObject& g = c->gameObject();
         if (!g.activeInHierarchy()) continue;
-        if (g.CompareTag("Enemy")) {
+        if (const Enemy* e = g.GetComponent<Enemy>(); e && !e->IsDead()) {
             float d = (c->position() - from).magnitude();
-            if (d < bestDistance) best = &g, bestDistance = d;
+            if (d < bestDistance) best = e, bestDistance = d;
         }
         NearestEnemy(*c, from, best, bestDistance);
     }
 }
 
-// Where the bot wants the rig to point: the nearest creature, else the next step.
+// The middle of what the player sees of a creature (its shapes), so a candle knocked
+// over is aimed at where it lies.
+engine::Vector3 AimSpot(const Enemy& e) {
+    if (const engine::Collider* c = e.GetComponent<engine::Collider>(); c && c->enabled())
+        return e.transform().TransformPoint(c->center());
+    return e.transform().position() + engine::Vector3{0, 0.6f, 0};
+}
+
+// Where the bot wants the stream to go: the nearest creature, else the next step.
 bool AimPoint(const Character& body, engine::Vector3& out) {
     Game* game = QVBehaviour::GAME.get();
     Map* map = game ? game->map.get() : nullptr;
     if (map) {
-        const engine::GameObject* enemy = nullptr;
+        const Enemy* enemy = nullptr;
         float distance = 1e30f;
         NearestEnemy(map->transform(), body.transform().position(), enemy, distance);
         if (enemy) {
-            out = enemy->transform().position() + engine::Vector3{0, 0.6f, 0};
+            out = AimSpot(*enemy);
             return true;
         }
     }
@@ -109,17 +120,55 @@ bool AimPoint(const Character& body, engine::Vector3& out) {
     return true;
 }
 
-// A pan that turns the body toward `target` (0.1 degree per reference pixel).
-engine::Vector2 PanToward(const Character& body, engine::Vector3 target) {
-    // Aim from the weapons' height on the body, not from its feet.
-    engine::Vector3 to = target - (body.transform().position() + engine::Vector3{0, 1.18f, 0});
-    float yaw = std::atan2(to.x, to.z) * 57.2957795f;
-    float pitch = -std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * 57.2957795f;
-    engine::Vector3 e = body.transform().eulerAngles();
+// The node the weapons hang from: the bot aims with it, as a person aims with the stream.
+const engine::Transform* WeaponNode(const Character& body) {
+    for (const engine::Transform* t : body.transform().children()) {
+        if (t->gameObject().name() == "Weapons") return t;
+        for (const engine::Transform* c : t->children())
+            if (c->gameObject().name() == "Weapons") return c;
+    }
+    return nullptr;
+}
+
+// The lower launch angle (radians above the horizontal) that lands a body thrown at
+// `speed` on a point `x` away and `y` higher.
+// The water bomb pulls itself down as hard again as gravity does.
+constexpr float kThrownGravity = 2 * 9.81f;
+
+bool LaunchAngle(float speed, float x, float y, float& angle) {
+    const float g = kThrownGravity, v2 = speed * speed;
+    float root = v2 * v2 - g * (g * x * x + 2 * y * v2);
+    if (x < 1e-3f) return false;
+    // Out of reach: the farthest throw, so the splash lands as near as it can.
+    angle = root < 0 ? 0.785398f : std::atan((v2 - std::sqrt(root)) / (g * x));
+    return true;
+}
+
+float Yaw(engine::Vector3 d) { return std::atan2(d.x, d.z) * 57.2957795f; }
+float Pitch(engine::Vector3 d) { return -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 57.2957795f; }
+
+// A pan that turns the weapons toward `target` (0.1 degree per reference pixel).  A
+// thrower (launch speed > 0) is aimed above the target on the arc that reaches it.
+engine::Vector2 PanToward(const Character& body, engine::Vector3 target, float launchSpeed) {
+    const engine::Transform* node = WeaponNode(body);
+    engine::Vector3 origin = node ? node->position() : body.transform().position() + engine::Vector3{0, 1.18f, 0};
+    engine::Vector3 facing = node ? node->forward() : body.transform().forward();
+    engine::Vector3 to = target - origin;
+    float wantPitch = Pitch(to), angle = 0;
+    if (launchSpeed > 0 && LaunchAngle(launchSpeed, std::sqrt(to.x * to.x + to.z * to.z), to.y, angle))
+        wantPitch = -angle * 57.2957795f;
     float s = static_cast<float>(engine::Screen::height()) / 2688.0f;
-    float dx = SignedAngle(yaw - e.y) * 10.0f * s;
-    float dy = -SignedAngle(pitch - e.x) * 10.0f * s;
+    float dx = SignedAngle(Yaw(to) - Yaw(facing)) * 10.0f * s;
+    float dy = -SignedAngle(wantPitch - Pitch(facing)) * 10.0f * s;
     return {dx, dy};
+}
+
+// Launch speed of the live thrower on the body (its impulse over the mass of what it
+// throws, learnt from the last throw), or 0 while a stream is on.
+float LaunchSpeed(const Character& body, float thrownMass) {
+    const PrefabThrower* thrower = body.GetComponentInChildren<PrefabThrower>();
+    if (!thrower) return 0;
+    return thrower->_throwingForce / (thrownMass > 0 ? thrownMass : 0.6f);
 }
 
 engine::Vector2 Center(const engine::Component& c) {
@@ -154,7 +203,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     int throws = 0;
-    int listener = PrefabThrower::Thrown.AddListener([&throws](engine::GameObject&) { ++throws; });
+    float thrownMass = 0;
+    int listener = PrefabThrower::Thrown.AddListener([&throws, &thrownMass](engine::GameObject& g) {
+        ++throws;
+        if (auto* rb = g.GetComponent<engine::Rigidbody>()) thrownMass = rb->mass();
+    });
     Hand hand(rt);
     int exitCode = 0;
 
@@ -201,7 +254,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
             if (!hand.busy() && body && t >= nextAim) {
                 engine::Vector3 target;
                 if (AimPoint(*body, target)) {
-                    engine::Vector2 by = PanToward(*body, target);
+                    engine::Vector2 by = PanToward(*body, target, LaunchSpeed(*body, thrownMass));
                     if (by.magnitude() > 2) {
                         engine::Vector2 from{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.62f};
                         hand.Pan(from, by, 6);
@@ -222,6 +275,8 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
             hand.Step();
             rt.Tick();
         }
+        // Stopped from outside (a frame count, a closed window): leave the moment as it is.
+        if (rt.quitRequested()) break;
         // Lift a finger left down mid-gesture.
         while (hand.busy()) {
             hand.Step();

@@ -93,6 +93,11 @@ int RunGame(const douse::AppOptions& opt) {
         bot.reportFile = opt.reportFile;
         bot.levelTimeout = opt.levelTimeout;
         bot.seed = engine::Random::Seed();
+        // A frame count cuts the bot's run short (to look at a moment of play).
+        if (opt.frames >= 0)
+            runtime.AddStageCallback(engine::Stage::PollEvents, [&runtime, limit = opt.frames] {
+                if (runtime.frameCount() >= limit) runtime.RequestQuit();
+            });
         int code = douse::RunAutoplay(runtime, bot);
         runtime.NotifyApplicationQuit();
         render::CloseDisplay(runtime);

@@ -84,7 +84,10 @@ bool Enemy::AgentOnNavMesh() const {
 
 void Enemy::UpdateIA() {
     Game* g = game();
-    if (g && g->state() == Game::States::Playing && AgentOnNavMesh() && !_agent->hasPath())
+    // An enemy of a step the player has not reached yet keeps its place: walking early
+    // would pile it at its platform's edge, next to where the player lands.
+    const bool mayWalk = woken_ || !hisStep_;
+    if (mayWalk && g && g->state() == Game::States::Playing && AgentOnNavMesh() && !_agent->hasPath())
         if (engine::Transform* c = CharacterTransform()) _agent->SetDestination(c->position());
     Player* p = player();
     if (!_isDead && !_isInPhysicMode && p &&
@@ -102,6 +105,7 @@ void Enemy::LateUpdateIA() {
 }
 
 void Enemy::Activation() {
+    woken_ = true;
     if (AgentOnNavMesh())
         if (engine::Transform* c = CharacterTransform()) _agent->SetDestination(c->position());
     if (gearvane::SoundManager* s = Sound(*this))

@@ -111,6 +111,7 @@ private:
     void OnStateChange(Game::States newState);
 
     engine::Handle<Step> hisStep_;
+    bool woken_ = false;  // set once its step has woken it (or a revival has)
     engine::RoutineId loop_ = 0;
 };
 

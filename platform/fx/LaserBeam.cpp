@@ -25,7 +25,15 @@ void LaserBeam::OnDisable() {
 void LaserBeam::FixedUpdate() {
     Vector3 origin = transform().position(), dir = transform().forward();
     CastHit hit;
-    hitting_ = CastAgainstWorld(engine::Runtime::Current(), origin, dir, maxLength, 0, layerMask, true, hit);
+    engine::Runtime& rt = engine::Runtime::Current();
+    hitting_ = CastAgainstWorld(rt, origin, dir, maxLength, 0, layerMask, true, hit);
+    CastHit near;
+    if (hitRadius > 0 && SweepBodies(rt, origin, dir, hitting_ ? hit.distance : maxLength, hitRadius, layerMask, true, near) &&
+        (!hitting_ || (near.collider != hit.collider && near.distance < hit.distance))) {
+        hit = near;
+        hit.point = origin + dir * near.distance;  // the beam ends beside the body it touches
+        hitting_ = true;
+    }
     if (!hitting_) {
         end_ = origin + dir * maxLength;
         return;

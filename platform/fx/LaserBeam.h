@@ -1,6 +1,8 @@
 // LaserBeam: a straight beam from its object along its forward direction.  Every
 // physics step while active it casts a ray up to maxLength against its layers; on a
-// hit it ends at the hit point and raises onHit with the shape and the point.
+// hit it ends at the hit point and raises onHit with the shape and the point.  With a
+// hitRadius, a ball of that radius swept along the ray also finds moving bodies the
+// thin ray passes by (a beam a hand aims need not be pixel-exact).
 // Drawn as a camera-facing ribbon from the object to its end point.
 #pragma once
 
@@ -24,6 +26,7 @@ public:
     float maxLength = 20;
     unsigned layerMask = kDefaultRaycastLayers;
     float width = 0.2f;
+    float hitRadius = 0;
     engine::Color startColor{0.6f, 0.85f, 1.0f, 0.9f};
     engine::Color endColor{0.8f, 0.95f, 1.0f, 0.6f};
     render::TextureRef texture;

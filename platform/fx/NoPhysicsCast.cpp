@@ -5,6 +5,8 @@ namespace fx {
 
 bool CastAgainstWorld(engine::Runtime&, Vector3, Vector3, float, float, unsigned, bool, CastHit&) { return false; }
 
+bool SweepBodies(engine::Runtime&, Vector3, Vector3, float, float, unsigned, bool, CastHit&) { return false; }
+
 WorldCaster::WorldCaster(engine::Runtime&) {}
 bool WorldCaster::Cast(Vector3, Vector3, float, float, unsigned, bool, CastHit&) const { return false; }
 

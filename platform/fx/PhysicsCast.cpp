@@ -25,4 +25,19 @@ bool WorldCaster::Cast(Vector3 origin, Vector3 direction, float maxDistance, flo
     return true;
 }
 
+bool SweepBodies(engine::Runtime& runtime, Vector3 origin, Vector3 direction, float maxDistance, float radius,
+                 unsigned layerMask, bool hitTriggers, CastHit& hit) {
+    engine::RaycastHit h;
+    auto q = hitTriggers ? engine::QueryTriggerInteraction::UseGlobal : engine::QueryTriggerInteraction::Ignore;
+    if (!runtime.Service<engine::PhysicsWorld>().SphereCast(origin, radius, direction, h, maxDistance, layerMask, q, true) ||
+        !h.collider)
+        return false;
+    hit.collider = h.collider;
+    hit.object = &h.collider->gameObject();
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    return true;
+}
+
 }  // namespace fx

@@ -64,7 +64,14 @@ void RegisterComponents() {
     r.Register<LaserBeam>("LaserBeam")
         .Field("maxLength", &LaserBeam::maxLength)
         .Field("layerMask", &LaserBeam::layerMask)
+        // Layer names the beam passes through, taken out of its mask.
+        .Property<std::vector<std::string>>("ignoreLayers",
+                                            [](LaserBeam& b, const std::vector<std::string>& names) {
+                                                for (const std::string& n : names)
+                                                    b.layerMask &= ~engine::Layers::MaskOf(engine::Layers::NameToLayer(n));
+                                            })
         .Field("width", &LaserBeam::width)
+        .Field("hitRadius", &LaserBeam::hitRadius)
         .Field("startColor", &LaserBeam::startColor)
         .Field("endColor", &LaserBeam::endColor)
         .Field("texture", &LaserBeam::texture)

@@ -46,4 +46,10 @@ private:
 bool CastAgainstWorld(engine::Runtime& runtime, Vector3 origin, Vector3 direction, float maxDistance, float radius,
                       unsigned layerMask, bool hitTriggers, CastHit& hit);
 
+// First shape carried by a rigid body that a ball of `radius` touches moving from origin
+// along the unit direction within maxDistance; shapes without a body (floors, walls) let
+// it through.  `distance` is where the ball's centre is then.  False when none.
+bool SweepBodies(engine::Runtime& runtime, Vector3 origin, Vector3 direction, float maxDistance, float radius,
+                 unsigned layerMask, bool hitTriggers, CastHit& hit);
+
 }  // namespace fx

@@ -21,4 +21,9 @@ bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, unsigned laye
     return World().Raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
 
+bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
+                QueryTriggerInteraction q) {
+    return World().SphereCast(origin, radius, direction, hit, maxDistance, layerMask, q);
+}
+
 }  // namespace engine::Physics

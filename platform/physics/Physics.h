@@ -25,6 +25,8 @@ bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistan
              unsigned layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
              unsigned layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance = Infinity,
+                unsigned layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
 }  // namespace Physics
 }  // namespace engine

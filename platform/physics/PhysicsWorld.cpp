@@ -784,4 +784,56 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     return true;
 }
 
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                              unsigned layerMask, QueryTriggerInteraction q, bool bodiesOnly) {
+    Impl& im = *impl_;
+    im.Flush();
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3{} || !origin.IsFinite() || !(maxDistance > 0) || !(radius > 0)) return false;
+    float length = std::min(maxDistance, 1e5f);
+    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    struct Sweep : btCollisionWorld::ConvexResultCallback {
+        Impl* im = nullptr;
+        unsigned mask = 0;
+        bool triggers = true;
+        bool bodiesOnly = false;
+        ColliderRec* best = nullptr;
+        btVector3 point, normal;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderRec* c = im->ColliderOf(r.m_hitCollisionObject, child);
+            if (!c || !c->live || (c->collider->isTrigger() && !triggers) ||
+                !(mask & Layers::MaskOf(c->collider->gameObject().layer())) || r.m_hitFraction <= 0 ||
+                (bodiesOnly && !c->collider->attachedRigidbody()))
+                return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            best = c;
+            point = r.m_hitPointLocal;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    } sweep;
+    sweep.im = &im;
+    sweep.mask = layerMask;
+    sweep.triggers = triggers;
+    sweep.bodiesOnly = bodiesOnly;
+    btSphereShape ball(radius);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(Bt(origin));
+    to.setOrigin(Bt(origin + dir * length));
+    im.world.convexSweepTest(&ball, from, to, sweep);
+    if (!sweep.best) return false;
+    hit.collider = sweep.best->collider;
+    hit.rigidbody = hit.collider->attachedRigidbody();
+    hit.transform = &hit.collider->transform();
+    hit.distance = sweep.m_closestHitFraction * length;
+    hit.point = Ev(sweep.point);
+    hit.normal = Ev(sweep.normal.normalized());
+    return true;
+}
+
 }  // namespace engine

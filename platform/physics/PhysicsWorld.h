@@ -67,6 +67,13 @@ public:
     // First shape along the ray within maxDistance (direction need not be unit length).
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                  unsigned layerMask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // First shape met by a ball of `radius` swept from origin along the direction within
+    // maxDistance; hit.distance is how far the ball's centre travels before touching and
+    // hit.point the point of contact.  A shape the ball starts in is not reported;
+    // bodiesOnly passes through shapes no rigid body carries (floors, walls).
+    bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                    unsigned layerMask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal,
+                    bool bodiesOnly = false);
 
     // One physics step of dt seconds (normally run by the runtime's PhysicsSimulate stage).
     void Step(float dt);

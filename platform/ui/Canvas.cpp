@@ -55,13 +55,18 @@ void Canvas::Layout() {
         r->anchorMin = r->anchorMax = {0, 0};
         r->pivot = {0.5f, 0.5f};
         r->sizeDelta = {sw / scaleFactor_, sh / scaleFactor_};
-        transform().SetPosition({sw * 0.5f, sh * 0.5f, 0});
-        transform().SetRotation({});
-        transform().SetLocalScale({scaleFactor_, scaleFactor_, scaleFactor_});
+        PinToScreen();
     }
     for (engine::Transform* c : transform().children()) SyncTree(c->gameObject());
     for (auto* lg : gameObject().GetComponents<LayoutGroup>())
         if (lg->enabled()) lg->Arrange();
+}
+
+void Canvas::PinToScreen() {
+    float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+    transform().SetPosition({sw * 0.5f, sh * 0.5f, 0});
+    transform().SetRotation({});
+    transform().SetLocalScale({scaleFactor_, scaleFactor_, scaleFactor_});
 }
 
 static void CollectGraphics(const engine::GameObject& g, std::vector<Graphic*>& out) {
@@ -106,7 +111,12 @@ void CanvasRegistry::Add(Canvas* c) {
     if (!drawerId_)
         drawerId_ = runtime_.Service<render::RenderWorld>().AddOverlayDrawer([this] {
             auto& canvas2d = runtime_.Service<render::RenderWorld>().canvas;
-            for (Canvas* cv : Sorted()) DrawCanvas(*cv, canvas2d);
+            for (Canvas* cv : Sorted()) {
+                // A canvas carried by a moving object (the player's rig) may have been
+                // turned since the layout pass; the screen holds it still.
+                if (auto* r = cv->GetComponent<RectTransform>(); r && !r->parentRectTransform()) cv->PinToScreen();
+                DrawCanvas(*cv, canvas2d);
+            }
         });
 }
 

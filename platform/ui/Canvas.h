@@ -22,6 +22,8 @@ public:
 
     // Places the canvas over the screen and syncs every element under it (top-down).
     void Layout();
+    // Places a root canvas over the whole screen, whatever its parent did to it.
+    void PinToScreen();
     // Graphics under this canvas in drawing order (later ones are on top).
     std::vector<Graphic*> GraphicsInOrder() const;
 

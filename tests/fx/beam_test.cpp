@@ -4,6 +4,7 @@
 #include "platform/fx/FX.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 
@@ -60,6 +61,28 @@ TEST_F(BeamTest, ABeamOffTargetOrSwitchedOffRaisesNothing) {
     beam->maxLength = 5;
     rt.RunFor(0.1);
     EXPECT_NEAR(beam->endPoint().z, 5.0f, 1e-4f);
+}
+
+// A hand-aimed beam need not be exact: with a hit radius it catches a moving body
+// just beside the ray, ends beside it on its own line, and still lets bare shapes by.
+TEST_F(BeamTest, AHitRadiusCatchesBodiesBesideTheRay) {
+    target->transform().SetPosition({0.8f, 0, 6});  // 0.3 clear of the ray
+    beam->hitRadius = 0.35f;
+    rt.RunFor(0.2);
+    EXPECT_TRUE(hits.empty()) << "a shape without a body is not swept";
+
+    target->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    rt.RunFor(0.2);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back().gameObject, target);
+    EXPECT_NEAR(beam->endPoint().x, 0, 1e-4f);
+    EXPECT_GT(beam->endPoint().z, 5.0f);
+    EXPECT_LT(beam->endPoint().z, 6.0f);
+
+    hits.clear();
+    beam->hitRadius = 0;
+    rt.RunFor(0.2);
+    EXPECT_TRUE(hits.empty());
 }
 
 }  // namespace

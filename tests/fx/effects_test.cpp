@@ -117,7 +117,7 @@ TEST_F(EffectsTest, EffectsLoadFromTemplates) {
     auto t = engine::Template::Parse("Fx.json", engine::Json::parse(R"({ "name": "Stream",
         "components": [ { "type": "ParticleSystem", "startSpeed": [2, 4], "rateOverTime": 30, "playOnAwake": false,
                           "bursts": [ { "time": 0.1, "count": 5 } ], "collisionEnabled": true },
-                        { "type": "LaserBeam", "maxLength": 12 },
+                        { "type": "LaserBeam", "maxLength": 12, "hitRadius": 0.3, "ignoreLayers": ["Projectile"] },
                         { "type": "LiquidFill", "level": 0.3 },
                         { "type": "Shatter", "fragmentCount": 4 } ] })"));
     GameObject* g = t->Instantiate();
@@ -127,7 +127,10 @@ TEST_F(EffectsTest, EffectsLoadFromTemplates) {
     ASSERT_EQ(ps->bursts.size(), 1u);
     EXPECT_EQ(ps->bursts[0].count, 5);
     EXPECT_FALSE(ps->isPlaying());
-    EXPECT_FLOAT_EQ(g->GetComponent<fx::LaserBeam>()->maxLength, 12);
+    auto* beam = g->GetComponent<fx::LaserBeam>();
+    EXPECT_FLOAT_EQ(beam->maxLength, 12);
+    EXPECT_FLOAT_EQ(beam->hitRadius, 0.3f);
+    EXPECT_EQ(beam->layerMask, fx::kDefaultRaycastLayers & ~engine::Layers::MaskOf(engine::Layers::NameToLayer("Projectile")));
     EXPECT_FLOAT_EQ(g->GetComponent<fx::LiquidFill>()->level(), 0.3f);
     EXPECT_EQ(g->GetComponent<fx::Shatter>()->fragmentCount, 4);
 }

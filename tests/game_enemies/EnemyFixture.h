@@ -1,5 +1,6 @@
 // Shared set-up of the enemy tests: a headless runtime with a fixed seed, a game, a
-// player whose body stands at the origin, and enemies built in code.
+// player standing at the origin (its own object is the body that jumps), and enemies
+// built in code.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,8 +24,7 @@ protected:
         gameComp = g->AddComponent<Game>();
         auto* p = new engine::GameObject("Player", nullptr);
         playerComp = p->AddComponent<Player>();
-        auto* body = new engine::GameObject("Body", &p->transform());
-        playerComp->SetCharacter(body->AddComponent<Character>());
+        playerComp->SetCharacter(p->AddComponent<Character>());
         QVBehaviour::GAME = gameComp;
         QVBehaviour::PLAYER = playerComp;
     }

@@ -33,14 +33,23 @@ protected:
         RegisterProjectionComponents();
         auto* g = new engine::GameObject("Game", nullptr);
         game = g->AddComponent<Game>();
+        // As on the rig: the body that jumps is the player's own object.
         auto* p = new engine::GameObject("Player", nullptr);
         Player* player = p->AddComponent<Player>();
-        body = (new engine::GameObject("Body", &p->transform()))->AddComponent<Character>();
+        body = p->AddComponent<Character>();
         player->SetCharacter(body);
         QVBehaviour::GAME = game;
         QVBehaviour::PLAYER = player;
     }
     void TearDown() override { Step::enemyHooks() = {}; }
+
+    Map* BuildLevel1() {
+        engine::TemplateRef level = engine::Resources::LoadTemplate("Maps/Playable/Level1");
+        if (!level || level->errorCount() != 0) return nullptr;
+        Map* map = level->Instantiate(&game->transform())->GetComponent<Map>();
+        game->map = map;
+        return map;
+    }
 
     Enemy* FirstLiving(Step* s) {
         for (auto& h : s->enemies)
@@ -55,11 +64,8 @@ protected:
 };
 
 TEST_F(LevelTest, CandlesWalkAtTheCharacterAndTheBeamClearsTheLevel) {
-    engine::TemplateRef level = engine::Resources::LoadTemplate("Maps/Playable/Level1");
-    ASSERT_TRUE(level);
-    ASSERT_EQ(level->errorCount(), 0);
-    Map* map = level->Instantiate(&game->transform())->GetComponent<Map>();
-    game->map = map;
+    Map* map = BuildLevel1();
+    ASSERT_TRUE(map);
     engine::GameObject* beamObj = engine::Resources::LoadTemplate("Projections/FlushBeam")->Instantiate();
     beamObj->SetActive(false);
     rt.Tick();
@@ -94,6 +100,34 @@ TEST_F(LevelTest, CandlesWalkAtTheCharacterAndTheBeamClearsTheLevel) {
     }
     EXPECT_EQ(game->state(), Game::States::Win);
     EXPECT_GE(killed, 1);
+}
+
+// The candles of a step wait until the character lands there; then one left alone
+// walks up to the character and the level is lost on that step, not only on the first.
+TEST_F(LevelTest, LaterStepsWaitForTheCharacterAndCanStillLoseTheLevel) {
+    Map* map = BuildLevel1();
+    ASSERT_TRUE(map);
+    rt.Tick();
+    ASSERT_EQ(map->steps.size(), 3u);
+    Step* second = map->steps[1].get();
+    ASSERT_EQ(second->enemies.size(), 1u);
+    engine::Handle<Enemy> waiting(second->enemies[0].get());
+    const Vector3 placed = waiting->transform().position();
+    game->SetState(Game::States::Playing);
+    rt.RunFor(6.0);
+    EXPECT_LT(Vector3::Distance(waiting->transform().position(), placed), 0.05f);
+
+    // Clear the first step; the character jumps on to the second 1 s later, for 2 s.
+    map->steps[0]->enemies[0]->ReceiveDamage(1000, DamageType::NEUTRAL);
+    rt.RunFor(3.2);
+    ASSERT_EQ(map->actualStep, 1);
+    EXPECT_LT(Vector3::Distance(body->transform().position(), second->transform().position()), 0.01f);
+    rt.RunFor(2.0);
+    EXPECT_GT(Vector3::Distance(waiting->transform().position(), placed), 1.0f);
+    for (int frame = 0; frame < 60 * 30 && game->state() == Game::States::Playing; ++frame) rt.Tick();
+    EXPECT_EQ(game->state(), Game::States::Lose);
+    ASSERT_TRUE(waiting);
+    EXPECT_LT(Vector3::Distance(waiting->transform().position(), body->transform().position()), 5.0f);
 }
 
 }  // namespace douse::test

@@ -324,6 +324,28 @@ TEST(PhysicsQueryTest, RaycastHitsFirstShapeAndHonoursMaskAndDistance) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
 }
 
+TEST(PhysicsQueryTest, SphereCastTouchesWhatTheRayMissesAndCanSkipBareShapes) {
+    Runtime rt(OneStepPerFrame());
+    auto* wall = StaticBox("wall", {0, 0, 3}, {4, 4, 0.2f});
+    auto* enemy = Ball("enemy", {0.6f, 0, 6}, 0.5f, true);
+    rt.RunFrames(1);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 4}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 4}, 0.3f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, enemy->GetComponent<SphereCollider>());
+    // The centres meet 0.8 apart with 0.6 across: the ball travels 2 - sqrt(0.28).
+    EXPECT_NEAR(hit.distance, 2.0f - std::sqrt(0.28f), 2e-3f);
+    EXPECT_NEAR(hit.point.x, 0.6f * 0.3f / 0.8f, 0.02f);
+
+    auto& world = rt.Service<PhysicsWorld>();
+    ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 100, Physics::AllLayers));
+    EXPECT_EQ(hit.collider, wall->GetComponent<BoxCollider>());
+    ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 100, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true));
+    EXPECT_EQ(hit.collider, enemy->GetComponent<SphereCollider>());
+    EXPECT_FALSE(world.SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 4.5f, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true));
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0, {0, 0, 1}, hit));
+}
+
 TEST(PhysicsQueryTest, RaycastNamesTheChildShapeOfACompoundBody) {
     Runtime rt(OneStepPerFrame());
     auto* body = new GameObject("body");

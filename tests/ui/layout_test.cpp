@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/engine/Template.h"
+#include "platform/render/RenderWorld.h"
 #include "tests/ui/UiTestKit.h"
 
 namespace {
@@ -51,6 +52,28 @@ TEST_F(UiFixture, CanvasCoversTheScreenInCanvasUnitsAndElementsKeepTheirAnchors)
         EXPECT_NEAR(w.height, 200 * s, 1e-2f);
         EXPECT_EQ(events->RaycastTopmost({c.w * 0.5f, c.h - 150 * s}), bar);
         EXPECT_EQ(events->RaycastTopmost({c.w * 0.5f, c.h - 350 * s}), nullptr);
+    }
+}
+
+// A canvas carried by an object that turns every frame (the player's rig) is still
+// drawn upright over the screen.
+TEST_F(UiFixture, ACanvasUnderATurningObjectIsDrawnUpright) {
+    struct Spin : engine::Component {
+        void Update() override { transform().Rotate({10, 25, 15}); }
+    };
+    auto* rig = new GameObject("Rig");
+    rig->AddComponent<Spin>();
+    canvasObject->transform().SetParent(&rig->transform());
+    Element("Button", {624, 1344}, {200, 100});
+    for (int i = 0; i < 3; ++i) rt.Tick();
+    // The display's pass, after this frame's turn (no display is open here).
+    auto& world = rt.Service<render::RenderWorld>();
+    world.RunOverlayDrawers();
+    const auto& quads = world.canvas.vertices();
+    ASSERT_EQ(quads.size(), 4u);
+    for (const render::Vertex2D& v : quads) {
+        EXPECT_NEAR(std::fabs(v.x - 624), 100, 0.5f);
+        EXPECT_NEAR(std::fabs(v.y - 1344), 50, 0.5f);
     }
 }
 
