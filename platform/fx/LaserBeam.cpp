@@ -20,6 +20,22 @@ void LaserBeam::OnDisable() {
     if (auto* rw = engine::Runtime::Current().FindService<render::RenderWorld>()) rw->RemoveDrawer(drawerId_);
     drawerId_ = 0;
     hitting_ = false;
+    PlaceImpact({});
+}
+
+void LaserBeam::PlaceImpact(Vector3 direction) {
+    ParticleSystem* p = impact.get();
+    if (!p) return;
+    if (!hitting_) {
+        if (impactOn_) p->Stop();  // what is in the air falls on
+        impactOn_ = false;
+        return;
+    }
+    // Spray up and back towards where the water comes from.
+    Vector3 spray = (direction * -1.0f + Vector3::up()).normalized();
+    p->transform().SetPositionAndRotation(end_, engine::Quaternion::LookRotation(spray));
+    if (!impactOn_) p->Play();
+    impactOn_ = true;
 }
 
 void LaserBeam::FixedUpdate() {
@@ -36,9 +52,11 @@ void LaserBeam::FixedUpdate() {
     }
     if (!hitting_) {
         end_ = origin + dir * maxLength;
+        PlaceImpact(dir);
         return;
     }
     end_ = hit.point;
+    PlaceImpact(dir);
     last_ = {hit.collider, hit.object, hit.point, hit.normal, hit.distance};
     onHit.Invoke(last_);
 }

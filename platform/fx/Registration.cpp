@@ -72,6 +72,7 @@ void RegisterComponents() {
                                             })
         .Field("width", &LaserBeam::width)
         .Field("hitRadius", &LaserBeam::hitRadius)
+        .Field("impact", &LaserBeam::impact)
         .Field("startColor", &LaserBeam::startColor)
         .Field("endColor", &LaserBeam::endColor)
         .Field("texture", &LaserBeam::texture)

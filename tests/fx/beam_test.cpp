@@ -85,4 +85,19 @@ TEST_F(BeamTest, AHitRadiusCatchesBodiesBesideTheRay) {
     EXPECT_TRUE(hits.empty());
 }
 
+TEST_F(BeamTest, TheImpactSpraysWhereTheBeamMeetsSomethingWhileItDoes) {
+    auto* spray = (new GameObject("Impact", &beam->transform()))->AddComponent<fx::ParticleSystem>();
+    spray->playOnAwake = false;
+    spray->rateOverTime = 50;
+    beam->impact = spray;
+    rt.RunFor(0.2);
+    EXPECT_TRUE(spray->isPlaying());
+    EXPECT_NEAR(spray->transform().position().z, 5.5f, 1e-3f);
+    beam->transform().SetRotation(engine::Quaternion::Euler(0, 90, 0));
+    rt.RunFor(0.1);
+    const int inTheAir = spray->particleCount();
+    rt.RunFor(0.2);
+    EXPECT_LE(spray->particleCount(), inTheAir) << "no new drops once off target";
+}
+
 }  // namespace
