@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "platform/render/Registration.h"
 #include "tests/game_enemies/EnemyFixture.h"
 
@@ -45,12 +46,27 @@ TEST_F(TemplateTest, CandleTemplatesLoadWithTheirPartsWired) {
 
 TEST_F(TemplateTest, PropAndProjectionTemplatesLoad) {
     for (const char* path : {"Props/Crate", "Props/Ground", "Props/StepGround", "Projections/FlushBeam", "Projections/WaterBomb",
-                             "Enemies/HealRevive", "Enemies/Sparks", "Enemies/Nova", "Enemies/Lighter", "Enemies/Furnace",
-                             "Maps/Playable/Level1", "Maps/Playable/Level2", "Maps/Playable/Level3", "Maps/Playable/Level4",
-                             "Maps/Playable/Level5"}) {
+                             "Enemies/HealRevive", "Enemies/Sparks", "Enemies/Nova", "Enemies/Lighter", "Enemies/Furnace"}) {
         engine::TemplateRef t = engine::Resources::LoadTemplate(path);
         ASSERT_TRUE(t) << path;
         EXPECT_EQ(t->errorCount(), 0) << path;
+    }
+    // Every playable level, and each of its steps stands on ground and holds creatures.
+    std::vector<std::string> levels{"Maps/Playable/BossStandIn1", "Maps/Playable/BossStandIn2"};
+    for (int n = 1; n <= 13; ++n) levels.push_back("Maps/Playable/Level" + std::to_string(n));
+    for (const std::string& path : levels) {
+        engine::TemplateRef t = engine::Resources::LoadTemplate(path);
+        ASSERT_TRUE(t) << path;
+        EXPECT_EQ(t->errorCount(), 0) << path;
+        engine::GameObject* level = t->Instantiate();
+        Map* map = level->GetComponent<Map>();
+        ASSERT_TRUE(map) << path;
+        ASSERT_GE(map->steps.size(), 3u) << path;
+        for (auto& step : map->steps) {
+            EXPECT_TRUE(step->gameObject().GetComponentInChildren<engine::NavMeshSurface>()) << path;
+            EXPECT_FALSE(step->gameObject().GetComponentsInChildren<Enemy>().empty()) << path;
+        }
+        engine::Destroy(level);
     }
     engine::GameObject* bomb = engine::Resources::LoadTemplate("Projections/WaterBomb")->Instantiate();
     auto* b = bomb->GetComponent<WaterProjection_Bomb>();
