@@ -267,7 +267,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                 for (engine::GameObject* root : rt.activeScene().rootObjects())
                     for (WeaponButton* b : root->GetComponentsInChildren<WeaponButton>())
                         if (auto* button = b->GetComponent<ui::Button>();
-                            button && button->IsInteractable() && b->slot < 2 && (!player || b->slot != player->currentMode))
+                            button && button->IsInteractable() && (!player || b->slot != player->currentMode))
                             buttons.push_back(b);
                 if (!buttons.empty()) hand.Tap(Center(*buttons[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(buttons.size())))]));
                 nextSwitch = t + 6 + engine::Random::Range(0.0f, 6.0f);

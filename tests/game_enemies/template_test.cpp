@@ -45,7 +45,7 @@ TEST_F(TemplateTest, CandleTemplatesLoadWithTheirPartsWired) {
 }
 
 TEST_F(TemplateTest, PropAndProjectionTemplatesLoad) {
-    for (const char* path : {"Props/Crate", "Props/Ground", "Props/StepGround", "Projections/FlushBeam", "Projections/WaterBomb",
+    for (const char* path : {"Props/Crate", "Props/Ground", "Props/StepGround", "Projections/FlushBeam", "Projections/WaterBomb", "Projections/Pufferfish",
                              "Enemies/HealRevive", "Enemies/Sparks", "Enemies/Nova", "Enemies/Lighter", "Enemies/Furnace"}) {
         engine::TemplateRef t = engine::Resources::LoadTemplate(path);
         ASSERT_TRUE(t) << path;
