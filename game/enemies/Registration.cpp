@@ -44,6 +44,14 @@ void CandleFields(engine::ComponentBinder<T>& binder) {
         .Field("_firePosBot", &T::_firePosBot)
         .Field("_blendWeightMax", &T::_blendWeightMax);
 }
+
+template <class T>
+void BossFields(engine::ComponentBinder<T>& binder) {
+    Fields<T>{binder}.Field("_rectHP", &T::_rectHP)
+        .Field("_barBlue", &T::_barBlue)
+        .Field("_barRed", &T::_barRed)
+        .Field("_fx_final_explosion", &T::_fx_final_explosion);
+}
 }  // namespace
 
 void RegisterEnemyComponents() {
@@ -89,6 +97,13 @@ void RegisterEnemyComponents() {
         .Field("_fxPawn", &EnemySpawner::_fxPawn)
         .Field("_radiusSpawn", &EnemySpawner::_radiusSpawn);
     reg.Register<BossFlame>("BossFlame").Field("_bossOwner", &BossFlame::_bossOwner);
+    auto chandelier = reg.Register<BossChandelier>("BossChandelier");
+    BossFields(chandelier);
+    chandelier.Field("_isRotating", &BossChandelier::_isRotating)
+        .Field("_topArms", &BossChandelier::_topArms)
+        .Field("_lowerArms", &BossChandelier::_lowerArms);
+    auto bossFurnace = reg.Register<BossFurnace>("BossFurnace");
+    BossFields(bossFurnace);
     reg.Register<EnemyFlame>("EnemyFlame").Field("_enemyOwner", &EnemyFlame::_enemyOwner);
 
     auto& hooks = Step::enemyHooks();

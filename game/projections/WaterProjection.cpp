@@ -1,6 +1,7 @@
 #include "game/projections/WaterProjection.h"
 
 #include "game/enemies/Boss.h"
+#include "game/enemies/BossFlame.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyFlame.h"
 #include "game/flow/Player.h"
@@ -47,7 +48,7 @@ void WaterProjection::OnCollision(engine::Collider& collider, Vector3 impactPoin
         return;
     }
     if (BossFlame* f = o.GetComponent<BossFlame>()) {
-        if (Boss* boss = f->BossOwner()) boss->TakeDamage(Damage());
+        if (Boss* boss = f->FlameOwner()) boss->TakeDamage(Damage());
         return;
     }
     if (BaseInteractible* i = o.GetComponent<BaseInteractible>()) {
@@ -72,7 +73,7 @@ void WaterProjection::OnCollision(Vector3 forceDirection, engine::Collider& coll
         return;
     }
     if (BossFlame* f = o.GetComponent<BossFlame>())
-        if (Boss* boss = f->BossOwner()) boss->TakeDamage(Damage());
+        if (Boss* boss = f->FlameOwner()) boss->TakeDamage(Damage());
     if (BaseInteractible* i = o.GetComponent<BaseInteractible>()) {
         i->ApplyCollision(forceDirection, _collisionForce);
         return;
@@ -91,7 +92,7 @@ void WaterProjection::OnCollisionExplosion(Vector3 epicenter, engine::Collider& 
     if (EnemyFlame* f = o.GetComponent<EnemyFlame>())
         if (Enemy* owner = f->FlameOwner()) owner->HitWaterExplosion(epicenter, radius, Damage(), _collisionForce, kImpulse);
     if (BossFlame* f = o.GetComponent<BossFlame>())
-        if (Boss* boss = f->BossOwner()) boss->TakeDamage(Damage());
+        if (Boss* boss = f->FlameOwner()) boss->TakeDamage(Damage());
     if (BaseInteractible* i = o.GetComponent<BaseInteractible>()) {
         i->ApplyCollisionExplosion(epicenter, radius, Damage(), _collisionForce, kImpulse);
         return;
