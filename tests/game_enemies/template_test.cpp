@@ -6,6 +6,7 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/render/Registration.h"
+#include "platform/ui/UI.h"
 #include "tests/game_enemies/EnemyFixture.h"
 
 namespace douse::test {
@@ -15,6 +16,7 @@ protected:
     void SetUp() override {
         EnemyTest::SetUp();
         render::RegisterComponents();
+        ui::RegisterComponents();
         physics::RegisterComponents();
         nav::RegisterComponents();
         fx::RegisterComponents();
@@ -52,7 +54,7 @@ TEST_F(TemplateTest, PropAndProjectionTemplatesLoad) {
         EXPECT_EQ(t->errorCount(), 0) << path;
     }
     // Every playable level, and each of its steps stands on ground and holds creatures.
-    std::vector<std::string> levels{"Maps/Playable/BossStandIn1", "Maps/Playable/BossStandIn2"};
+    std::vector<std::string> levels;
     for (int n = 1; n <= 13; ++n) levels.push_back("Maps/Playable/Level" + std::to_string(n));
     for (const std::string& path : levels) {
         engine::TemplateRef t = engine::Resources::LoadTemplate(path);
@@ -68,10 +70,55 @@ TEST_F(TemplateTest, PropAndProjectionTemplatesLoad) {
         }
         engine::Destroy(level);
     }
+    // Each boss map: a boss with its health bar, minion spawners and something to hit.
+    for (const char* path : {"Maps/Playable/BossChandelier", "Maps/Playable/BossFurnace"}) {
+        engine::TemplateRef t = engine::Resources::LoadTemplate(path);
+        ASSERT_TRUE(t) << path;
+        EXPECT_EQ(t->errorCount(), 0) << path;
+        engine::GameObject* level = t->Instantiate();
+        Map* map = level->GetComponent<Map>();
+        ASSERT_TRUE(map && map->isBoss) << path;
+        Boss* boss = level->GetComponentInChildren<Boss>();
+        ASSERT_TRUE(boss) << path;
+        EXPECT_TRUE(boss->_rectHP && boss->_barBlue && boss->_barRed && boss->_fx_final_explosion) << path;
+        EXPECT_GE(boss->GetComponentsInChildren<EnemySpawner>().size(), 2u) << path;
+        if (auto* chandelier = dynamic_cast<BossChandelier*>(boss)) {
+            EXPECT_GE(chandelier->_candles.size(), 5u);
+            EXPECT_FALSE(chandelier->_topArms.empty() || chandelier->_lowerArms.empty());
+        } else {
+            BossFlame* mouth = level->GetComponentInChildren<BossFlame>();
+            ASSERT_TRUE(mouth) << path;
+            EXPECT_EQ(mouth->FlameOwner(), boss);
+            EXPECT_TRUE(boss->GetComponent<FurnaceController>());
+        }
+        EXPECT_TRUE(map->steps[0]->gameObject().GetComponentInChildren<engine::NavMeshSurface>()) << path;
+        engine::Destroy(level);
+    }
     engine::GameObject* bomb = engine::Resources::LoadTemplate("Projections/WaterBomb")->Instantiate();
     auto* b = bomb->GetComponent<WaterProjection_Bomb>();
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->_sphereCollider && b->_bombParticle && b->_explosionParticle);
+}
+
+}  // namespace douse::test
+
+namespace douse::test {
+
+// Water that reaches the great furnace's open mouth hurts it: the beam's stream and a
+// bomb bursting on the furnace's front.
+TEST_F(TemplateTest, WaterReachesTheFurnaceBossThroughItsOpenMouth) {
+    engine::GameObject* boss = engine::Resources::LoadTemplate("Bosses/FurnaceBoss")->Instantiate();
+    boss->transform().SetPositionAndRotation({0, 0, 10}, engine::Quaternion::Euler(0, 180, 0));
+    auto* furnace = boss->GetComponent<BossFurnace>();
+    rt.Tick();
+    furnace->GetComponent<FurnaceController>()->OpenDoor();
+    rt.RunFor(0.9);
+    ASSERT_TRUE(furnace->GetComponent<FurnaceController>()->IsVulnerable());
+    engine::GameObject* bomb = engine::Resources::LoadTemplate("Projections/WaterBomb")->Instantiate();
+    bomb->transform().SetPosition({0.3f, 3.0f, 7.0f});
+    bomb->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 6});
+    for (int i = 0; i < 60 && furnace->hp() == 2000; ++i) rt.Tick();
+    EXPECT_EQ(furnace->hp(), 2000 - 60);
 }
 
 }  // namespace douse::test
