@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/enemies/Boss.h"
+#include "game/enemies/BossFlame.h"
 #include "game/enemies/Enemy.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
@@ -96,7 +98,19 @@ engine::Vector3 AimSpot(const Enemy& e) {
     return e.transform().position() + engine::Vector3{0, 0.6f, 0};
 }
 
-// Where the bot wants the stream to go: the nearest creature, else the next step.
+// A living boss's hit volume under `t` (the furnace's mouth), aimed at once its
+// minions are out.
+const BossFlame* BossTarget(const engine::Transform& t) {
+    for (engine::Transform* c : t.children()) {
+        engine::GameObject& g = c->gameObject();
+        if (!g.activeInHierarchy()) continue;
+        if (const BossFlame* f = g.GetComponent<BossFlame>(); f && f->FlameOwner() && f->FlameOwner()->isAlive()) return f;
+        if (const BossFlame* f = BossTarget(*c)) return f;
+    }
+    return nullptr;
+}
+
+// Where the bot wants the stream to go: the nearest creature, else a boss, else the next step.
 bool AimPoint(const Character& body, engine::Vector3& out) {
     Game* game = QVBehaviour::GAME.get();
     Map* map = game ? game->map.get() : nullptr;
@@ -106,6 +120,11 @@ bool AimPoint(const Character& body, engine::Vector3& out) {
         NearestEnemy(map->transform(), body.transform().position(), enemy, distance);
         if (enemy) {
             out = AimSpot(*enemy);
+            return true;
+        }
+        if (const BossFlame* f = BossTarget(map->transform())) {
+            const engine::Collider* c = f->GetComponent<engine::Collider>();
+            out = c ? f->transform().TransformPoint(c->center()) : f->transform().position();
             return true;
         }
     }
@@ -242,9 +261,12 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         stats = douse::EnemyStats(rt);
         double start = rt.time();
         double nextAim = 0, nextSwitch = 4 + engine::Random::Range(0.0f, 4.0f);
+        // A boss fight runs over several waves: it gets three times an ordinary level's time.
+        Map* playedMap = game->map.get();
+        const double timeout = options.levelTimeout * (playedMap && playedMap->isBoss ? 3.0 : 1.0);
         // Real frames bound the level too: game time stands still while an advertisement shows.
-        long frameCap = static_cast<long>(options.levelTimeout * 60.0 * 4.0) + 600;
-        for (long frame = 0; game->state() == States::Playing && rt.time() - start < options.levelTimeout &&
+        long frameCap = static_cast<long>(timeout * 60.0 * 4.0) + 600;
+        for (long frame = 0; game->state() == States::Playing && rt.time() - start < timeout &&
                              !rt.quitRequested() && frame < frameCap;
              ++frame) {
             CloseAdWhenAllowed();

@@ -42,7 +42,7 @@ std::string UsageText() {
            "  --screenshot FILE  write the last frame as a PNG\n"
            "  --autoplay N       let the bot play N levels through input events\n"
            "  --report FILE      write the autoplay report as JSON\n"
-           "  --level-timeout S  game seconds before the bot gives a level up (default 120)\n";
+           "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
