@@ -42,7 +42,7 @@ void Map::Awake() {
 
 void Map::Start() {
     QVBehaviour::Start();
-    // The boss progress bar shows on ordinary maps only; it joins with the menus.
+    if (onShowBossProgress) onShowBossProgress(!isBoss);
 }
 
 Step* Map::currentStep() const {

@@ -2,6 +2,7 @@
 // starts step 0 when play begins, moves from step to step and wins after the last one.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "game/flow/QVBehaviour.h"
@@ -26,6 +27,10 @@ public:
     // Starts the step at actualStep, or wins the level when there is none.
     void NextStep();
     void UpgradeStep() { ++actualStep; }
+
+    // Shows the boss progress strip (ordinary map) or hides it (boss map); set by the
+    // interface that owns the strip.
+    static inline std::function<void(bool)> onShowBossProgress;
 
 protected:
     void Awake() override;

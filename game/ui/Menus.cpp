@@ -1,4 +1,5 @@
 #include "game/ui/Menus.h"
+#include "game/ui/UI_BossProgress.h"
 
 #include <cmath>
 
@@ -226,6 +227,7 @@ void RegisterMenuComponents() {
         .Field("_backImg", &MenuWin::_backImg)
         .Field("_fillImg", &MenuWin::_fillImg)
         .Field("_percentTxt", &MenuWin::_percentTxt);
+    RegisterBossProgressComponent();
 }
 
 }  // namespace douse

@@ -252,6 +252,32 @@ std::vector<Picture> Pictures() {
              if (y < 0.3f) r = r * 0.7f + 0.3f, g = g * 0.7f + 0.3f, b = b * 0.7f + 0.3f;
              if (d > -0.06f) r *= 0.8f, g *= 0.8f, b *= 0.8f;
          }},
+        // The boss progress strip's points: a level to come, a level passed, the boss.
+        {"PointDefault", 128, 128, [](float x, float y, float& r, float& g, float& b, float& a) {
+             float d = Circle(x, y, 0.5f, 0.5f, 0.44f);
+             a = d < 0 ? 1.0f : 0.0f;
+             bool ring = d > -0.1f;
+             r = ring ? 1.0f : 0.36f, g = ring ? 1.0f : 0.3f, b = ring ? 1.0f : 0.42f;
+         }},
+        {"PointFill", 128, 128, [](float x, float y, float& r, float& g, float& b, float& a) {
+             float d = Circle(x, y, 0.5f, 0.5f, 0.44f);
+             a = d < 0 ? 1.0f : 0.0f;
+             float tick = Union(Segment(x, y, 0.3f, 0.52f, 0.45f, 0.67f, 0.06f), Segment(x, y, 0.45f, 0.67f, 0.72f, 0.36f, 0.06f));
+             bool ring = d > -0.1f;
+             r = ring ? 1.0f : 0.3f, g = ring ? 1.0f : 0.72f, b = ring ? 1.0f : 1.0f;
+             if (tick < 0) r = g = b = 1.0f;
+         }},
+        {"PointBoss", 128, 128, [](float x, float y, float& r, float& g, float& b, float& a) {
+             float d = Circle(x, y, 0.5f, 0.5f, 0.44f);
+             a = d < 0 ? 1.0f : 0.0f;
+             // A flame: a round base under a pointed tip, with a yellow heart.
+             float flame = Union(Circle(x, y, 0.5f, 0.6f, 0.17f), Triangle(x, y, 0.34f, 0.58f, 0.66f, 0.58f, 0.52f, 0.2f));
+             float heart = Union(Circle(x, y, 0.5f, 0.66f, 0.08f), Triangle(x, y, 0.43f, 0.64f, 0.57f, 0.64f, 0.51f, 0.42f));
+             bool ring = d > -0.1f;
+             r = ring ? 1.0f : 0.85f, g = ring ? 0.85f : 0.2f, b = ring ? 0.3f : 0.22f;
+             if (flame < 0) r = 1.0f, g = 0.55f, b = 0.1f;
+             if (heart < 0) r = 1.0f, g = 0.92f, b = 0.4f;
+         }},
     };
 }
 
