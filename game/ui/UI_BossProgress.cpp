@@ -32,9 +32,9 @@ void UI_BossProgress::Start() {
 }
 
 void UI_BossProgress::Init() {
+    engine::GameObject* points = _pointsContainer.get();
+    engine::GameObject* sliders = _slidersContainer.get();
     for (int i = 0; i < _levelCount; ++i) {
-        engine::GameObject* points = _pointsContainer.get();
-        engine::GameObject* sliders = _slidersContainer.get();
         if (_pointPrefab) _points.emplace_back(_pointPrefab->Instantiate(points ? &points->transform() : nullptr));
         if (_sliderPrefab) _sliders.emplace_back(_sliderPrefab->Instantiate(sliders ? &sliders->transform() : nullptr));
     }
