@@ -280,6 +280,8 @@ private:
 
 int RunScript(engine::Runtime& rt, const std::vector<ScriptStep>& steps, const ScriptRunOptions& options) {
     Runner runner(rt, options);
+    // The game's first frame enters Home: the first step finds the home screen built.
+    if (rt.frameCount() == 0) rt.Tick();
     for (const ScriptStep& s : steps) {
         std::string why = runner.Run(s);
         if (!why.empty()) {

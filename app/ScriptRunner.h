@@ -22,7 +22,8 @@ struct ScriptRunOptions {
     uint64_t seed = 1;         // handed to the bot
 };
 
-// Runs every step in order on a runtime whose game scene is loaded.  Returns 0 when
+// Runs every step in order on a runtime whose game scene is loaded (after its first
+// frame, run here when it has not run yet).  Returns 0 when
 // every step holds, 1 after one error line naming the first failing step and why.
 int RunScript(engine::Runtime& runtime, const std::vector<ScriptStep>& steps, const ScriptRunOptions& options);
 
