@@ -238,6 +238,8 @@ private:
     }
 
     std::string Bot(int levels) {
+        if (std::string now = StateName(); now == "Win" || now == "Lose")
+            return "the bot starts on the home screen or in a level, not on the " + now + " menu";
         AutoplayOptions bot;
         bot.levels = levels;
         bot.levelTimeout = options_.levelTimeout;
