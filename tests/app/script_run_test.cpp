@@ -72,6 +72,14 @@ TEST(ScriptRun, RefusesWhatAPersonCouldNotTapAndSnapshotsTheGame) {
               "[script] t.script:1: expect MenuLose/Title text \"DOUSE\": MenuLose/Title shows \"MELTED!\"");
     lose->SetActive(false);
 
+    // A drag between two elements moves the temperature slider's handle over to HOT.
+    ui::Slider* temperature = FindShown(rt, "Temperature").object->GetComponent<ui::Slider>();
+    ASSERT_TRUE(temperature);
+    float before = temperature->value();
+    EXPECT_EQ(RunText(rt, "drag Temperature/HandleArea/Handle Temperature/Hot 0.5"), "");
+    EXPECT_GT(temperature->value(), before + 0.2f);
+    EXPECT_FLOAT_EQ(temperature->value(), temperature->maxValue);
+
     EXPECT_EQ(RunText(rt, "tap bPlay\nwait-state Playing 5\nkey escape\nexpect bBack shown\nwait-state Win 1"),
               "[script] t.script:5: wait-state Win 1: the state is Playing after 1 s");
     EXPECT_TRUE(rt.Service<engine::InputQueue>().backPressed);
