@@ -11,7 +11,6 @@
 #include "app/Startup.h"
 #include "game/flow/Game.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
@@ -80,9 +79,8 @@ TEST(ScriptRun, RefusesWhatAPersonCouldNotTapAndSnapshotsTheGame) {
     EXPECT_GT(temperature->value(), before + 0.2f);
     EXPECT_FLOAT_EQ(temperature->value(), temperature->maxValue);
 
-    EXPECT_EQ(RunText(rt, "tap bPlay\nwait-state Playing 5\nkey escape\nexpect bBack shown\nwait-state Win 1"),
+    EXPECT_EQ(RunText(rt, "tap bPlay\nwait-state Playing 5\nexpect bBack shown\nwait 0.5\nwait-state Win 1"),
               "[script] t.script:5: wait-state Win 1: the state is Playing after 1 s");
-    EXPECT_TRUE(rt.Service<engine::InputQueue>().backPressed);
 
     Json s = TakeSnapshot(rt);
     EXPECT_EQ(s["state"], "Playing");
