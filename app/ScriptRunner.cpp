@@ -77,9 +77,11 @@ private:
             stop_ = "the frame cap of " + std::to_string(options_.frameCap) + " frames was reached";
             return false;
         }
-        // A person closes a full-screen advertisement as soon as it lets them.
+        // A person closes a full-screen advertisement as soon as it lets them, and
+        // watches a rewarded one to its end to earn the reward.
         sdk::AdMediation& ads = sdk::AdMediation::Get();
-        if (ads.overlay().closeAllowed()) ads.Close();
+        const sdk::AdOverlay& ad = ads.overlay();
+        if (ad.closeAllowed() && !(ad.kind == sdk::AdOverlay::Kind::Rewarded && !ad.rewardGranted)) ads.Close();
         rt_.Tick();
         if (rt_.quitRequested()) {
             stop_ = "the game was asked to quit";

@@ -1,6 +1,7 @@
 // ScriptRunner: plays a parsed script against the running game, through the same
 // input path as a mouse or a finger (pointer events into engine::InputQueue, one per
-// frame).  Full-screen advertisements are closed as soon as they let a person do so.
+// frame).  Full-screen advertisements are closed as soon as they let a person do so; a
+// rewarded one is watched to its end first.
 #pragma once
 
 #include <cstdint>
