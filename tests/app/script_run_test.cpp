@@ -82,6 +82,10 @@ TEST(ScriptRun, RefusesWhatAPersonCouldNotTapAndSnapshotsTheGame) {
     EXPECT_EQ(RunText(rt, "tap bPlay\nwait-state Playing 5\nexpect bBack shown\nwait 0.5\nwait-state Win 1"),
               "[script] t.script:5: wait-state Win 1: the state is Playing after 1 s");
 
+    // A world object is tapped where the camera shows it; a button's label is tapped through its button.
+    EXPECT_EQ(RunText(rt, "tap Selector/Icon1\ntap bBack/Label\nwait-state Home 5"), "");
+    EXPECT_EQ(RunText(rt, "tap bPlay\nwait-state Playing 5"), "");
+
     Json s = TakeSnapshot(rt);
     EXPECT_EQ(s["state"], "Playing");
     EXPECT_EQ(s["level"], 1);
