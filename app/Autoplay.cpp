@@ -21,6 +21,10 @@
 #include "game/flow/Step.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/PrefabThrower.h"
+#include "game/projections/Projection.h"
+#include "game/projections/WaterProjection_Bomb.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -154,8 +158,23 @@ const engine::Transform* WeaponNode(const Character& body) {
 // The water bomb pulls itself down as hard again as gravity does.
 constexpr float kThrownGravity = 2 * 9.81f;
 
+// The pull on what was thrown last, learnt at each throw (ThrownGravity).
+float thrownGravity = kThrownGravity;
+
+// Creature projections and water bombs add their own downward pull to gravity's; the
+// bot aims each thrown kind on the arc it really flies.
+float ThrownGravity(const engine::GameObject& g) {
+    const engine::Rigidbody* rb = g.GetComponent<engine::Rigidbody>();
+    const float gravity = engine::Physics::gravity().magnitude();
+    const float mass = rb && rb->mass() > 0 ? rb->mass() : 1.0f;
+    float pull = rb && !rb->useGravity() ? 0.0f : gravity;
+    if (g.GetComponent<WaterProjection_Bomb>()) pull += gravity / mass;
+    if (g.GetComponent<Projection>()) pull += gravity * engine::Time::fixedDeltaTime() / mass;
+    return pull > 0.1f ? pull : kThrownGravity;
+}
+
 bool LaunchAngle(float speed, float x, float y, float& angle) {
-    const float g = kThrownGravity, v2 = speed * speed;
+    const float g = thrownGravity, v2 = speed * speed;
     float root = v2 * v2 - g * (g * x * x + 2 * y * v2);
     if (x < 1e-3f) return false;
     // Out of reach: the farthest throw, so the splash lands as near as it can.
@@ -226,6 +245,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     int listener = PrefabThrower::Thrown.AddListener([&throws, &thrownMass](engine::GameObject& g) {
         ++throws;
         if (auto* rb = g.GetComponent<engine::Rigidbody>()) thrownMass = rb->mass();
+        thrownGravity = ThrownGravity(g);
     });
     Hand hand(rt);
     int exitCode = 0;

@@ -37,7 +37,9 @@ using engine::Json;
 inline Json Parse(const std::string& text) { return Json::parse(text); }
 
 // An ordinary or boss map with `steps` steps 10 units apart; `enemiesPerStep` enemies each.
-inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss = false, int enemiesPerStep = 0) {
+// Enemies stand `enemyDistance` ahead of their step (far enough, none reaches the player).
+inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss = false, int enemiesPerStep = 0,
+                                   float enemyDistance = 0) {
     Json children = Json::array();
     for (int i = 0; i < steps; ++i) {
         Json step{{"name", "Step" + std::to_string(i)},
@@ -45,7 +47,11 @@ inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss
                   {"components", Json::array({Json{{"type", "Step"}}})}};
         Json enemies = Json::array();
         for (int e = 0; e < enemiesPerStep; ++e)
-            enemies.push_back(Json{{"name", "Enemy" + std::to_string(e)}, {"components", Json::array({Json{{"type", "Enemy"}}})}});
+        {
+            Json enemy{{"name", "Enemy" + std::to_string(e)}, {"components", Json::array({Json{{"type", "Enemy"}}})}};
+            if (enemyDistance != 0) enemy["position"] = {0, 0, enemyDistance};
+            enemies.push_back(enemy);
+        }
         if (!enemies.empty()) step["children"] = enemies;
         children.push_back(step);
     }
