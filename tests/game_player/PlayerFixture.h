@@ -11,6 +11,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Resources.h"
 #include "platform/gestures/TouchProcessor.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Registration.h"
 #include "platform/tween/TweenAnimation.h"
@@ -30,6 +31,8 @@ protected:
         physics::RegisterComponents();
         RegisterPlayerComponents();
         fx::RegisterComponents();  // stream weapons carry effect components
+        tween::RegisterComponents();  // and creatures their animations,
+        nav::RegisterComponents();    // tornadoes their navigation agents
         RegisterProjectionComponents();
     }
 
