@@ -209,6 +209,23 @@ float LaunchSpeed(const Character& body, float thrownMass) {
     return thrower->_throwingForce / (thrownMass > 0 ? thrownMass : 0.6f);
 }
 
+// Leads an arc: a creature walking at the player has moved on by the time a thrown
+// projectile lands, so the bot aims where it will be.
+engine::Vector3 LeadArc(const Character& body, engine::Vector3 target, float launchSpeed) {
+    Game* game = QVBehaviour::GAME.get();
+    Map* map = game ? game->map.get() : nullptr;
+    if (!map || launchSpeed <= 0) return target;
+    const Enemy* enemy = nullptr;
+    float distance = 1.5f;
+    NearestEnemy(map->transform(), target, enemy, distance);
+    engine::NavMeshAgent* agent = enemy ? enemy->agent() : nullptr;
+    if (!agent || !agent->enabled()) return target;
+    engine::Vector3 to = target - body.transform().position();
+    float flight = std::sqrt(to.x * to.x + to.z * to.z) / (launchSpeed * 0.8f);
+    engine::Vector3 v = agent->velocity();
+    return target + engine::Vector3{v.x, 0, v.z} * flight;
+}
+
 engine::Vector2 Center(const engine::Component& c) {
     if (auto* r = c.GetComponent<ui::RectTransform>()) return r->worldRect().center();
     engine::Vector3 p = c.transform().position();
@@ -296,7 +313,8 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
             if (!hand.busy() && body && t >= nextAim) {
                 engine::Vector3 target;
                 if (AimPoint(*body, target)) {
-                    engine::Vector2 by = PanToward(*body, target, LaunchSpeed(*body, thrownMass));
+                    const float speed = LaunchSpeed(*body, thrownMass);
+                    engine::Vector2 by = PanToward(*body, LeadArc(*body, target, speed), speed);
                     if (by.magnitude() > 2) {
                         engine::Vector2 from{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.62f};
                         hand.Pan(from, by, 6);
