@@ -100,11 +100,11 @@ protected:
     }
 
     // The flow scene with the rig as its player; the first frame (Home) is run.
-    // With enemies (standing far off), a level stays in play until they are put out.
+    // With enemies (standing aside), a level stays in play until they are put out.
     void LoadRig(int enemiesPerStep = 0) {
         maps.clear();
         bosses.clear();
-        for (int i = 0; i < 8; ++i) maps.push_back(MakeMap("Map" + std::to_string(i + 1), 2, false, enemiesPerStep, 60));
+        for (int i = 0; i < 8; ++i) maps.push_back(MakeMap("Map" + std::to_string(i + 1), 2, false, enemiesPerStep));
         for (int i = 0; i < 2; ++i) bosses.push_back(MakeMap("Boss" + std::to_string(i + 1), 2, true));
         const char* menus[] = {"menuHome", "menuGame", "menuLose", "menuWin", "menuCustomize"};
         Json gameComponent{{"type", "Game"}};
