@@ -5,6 +5,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Components.h"
+#include "platform/tween/Shortcuts.h"
 #include "services/QVManager.h"
 #include "services/SoundManager.h"
 
@@ -13,6 +15,15 @@ namespace douse {
 engine::Vector3 DirectionTo(engine::Vector3 from, engine::Vector3 to) {
     engine::Vector3 d = to - from;
     return d.magnitude() <= 1e-5f ? engine::Vector3{} : d.normalized();
+}
+
+void ShakeCamera(float strength) {
+    render::Camera* cam = render::Camera::main();
+    if (!cam || strength <= 0) return;
+    engine::Transform& t = cam->transform();
+    // A shake still running ends first, so that the view comes back to its place.
+    tween::DOComplete(t);
+    tween::DOShakePosition(t, 0.3f, strength, 14).SetLink(cam);
 }
 
 void Projection::Awake() {

@@ -46,4 +46,7 @@ protected:
 // The unit vector from `from` to `to`, zero when the two all but coincide.
 engine::Vector3 DirectionTo(engine::Vector3 from, engine::Vector3 to);
 
+// A short shake of the view for a heavy landing; `strength` in world units.
+void ShakeCamera(float strength);
+
 }  // namespace douse

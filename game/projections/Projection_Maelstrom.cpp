@@ -96,6 +96,7 @@ void Projection_Maelstrom::Explode() {
     }
     // Copied: a death in ReceiveDamage may reach back into the trigger's list.
     std::vector<engine::Handle<Enemy>> caught = _listEnemiesInTrigger;
+    if (!caught.empty()) ShakeCamera(0.15f);
     for (auto& h : caught) {
         Enemy* e = h.get();
         if (!e) continue;

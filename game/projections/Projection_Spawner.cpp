@@ -1,5 +1,7 @@
 #include "game/projections/Projection_Spawner.h"
 
+#include <algorithm>
+
 #include "game/enemies/Boss.h"
 #include "game/enemies/BossFlame.h"
 #include "game/enemies/Enemy.h"
@@ -20,6 +22,8 @@ void Projection_Spawner::SpawnObject() {
         if (BossFlame* f = o.GetComponent<BossFlame>())
             if (Boss* boss = f->FlameOwner()) boss->TakeDamage(_damage);
     }
+    // The heavier the creature, the harder the landing is felt.
+    ShakeCamera(std::min(0.3f, _damage / 900.0f));
     if (_objectPrefab) engine::Instantiate(_objectPrefab, center, engine::Quaternion::identity(), LevelRoot());
     engine::Destroy(&gameObject());
 }
