@@ -46,6 +46,9 @@ public:
     static void SetString(std::string_view key, std::string_view value);
 
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    // 64-bit integers; a key stored with SetInt reads through GetInt64 unchanged.
+    static void SetInt64(std::string_view key, int64_t value);
+    static int64_t GetInt64(std::string_view key, int64_t defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
