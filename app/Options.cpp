@@ -25,7 +25,7 @@ bool ToDouble(const std::string& s, double& v) {
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
            "[--resources DIR] [--screenshot FILE] [--autoplay N] [--report FILE] [--level-timeout S] "
-           "[--version] [--help]";
+           "[--analytics-url URL] [--version] [--help]";
 }
 
 std::string UsageText() {
@@ -42,7 +42,9 @@ std::string UsageText() {
            "  --screenshot FILE  write the last frame as a PNG\n"
            "  --autoplay N       let the bot play N levels through input events\n"
            "  --report FILE      write the autoplay report as JSON\n"
-           "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n";
+           "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n"
+           "  --analytics-url URL  base address of the games service for this run, ending in /v\n"
+           "                     (the development receiver: http://127.0.0.1:8765/v)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
@@ -94,6 +96,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             double d = 0;
             if (!value(v) || !ToDouble(v, d) || d <= 0) return fail("--level-timeout needs seconds");
             o.levelTimeout = d;
+        } else if (a == "--analytics-url") {
+            if (!value(o.analyticsUrl) || (o.analyticsUrl.rfind("http://", 0) != 0 && o.analyticsUrl.rfind("https://", 0) != 0))
+                return fail("--analytics-url needs an http:// or https:// address");
         } else {
             return fail("unknown option " + a);
         }

@@ -22,6 +22,7 @@ struct AppOptions {
     int autoplayLevels = 0;
     std::string reportFile;
     double levelTimeout = 120.0;
+    std::string analyticsUrl;  // base address of the games service for this run
     bool help = false;
     bool version = false;
 };
