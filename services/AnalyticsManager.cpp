@@ -27,6 +27,10 @@ constexpr double kOutboxCheckSeconds = 5.0;
 // Halves go to the even neighbour (the default rounding mode).
 int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// Sums of frame durations carry rounding noise (thirty 1/60 s frames add up to a hair
+// over 0.5 s); whole microseconds first, so a half is a half.
+int RoundSeconds(double seconds) { return RoundEven(std::round(seconds * 1e6) / 1e6); }
+
 int Average(int frames, double seconds) { return frames <= 0 || seconds <= 0 ? 0 : RoundEven(frames / seconds); }
 
 std::string Upper(std::string s) {
@@ -75,8 +79,8 @@ void AnalyticsManager::Start() {
 }
 
 void AnalyticsManager::Update() {
-    double dt = engine::Time::unscaledDeltaTime();
     engine::Runtime* rt = engine::Runtime::CurrentOrNull();
+    double dt = rt ? rt->unscaledDeltaTime() : engine::Time::unscaledDeltaTime();
     if (rt && rt->applicationPaused()) {
         skipMeasure_ = true;
     } else if (skipMeasure_) {
@@ -158,9 +162,9 @@ void AnalyticsManager::SessionEnd() {
     s.is_consent_flow_shown = false;
     s.consent_flow_status = 0;
     s.playtime = GetPlaytime(_sessionPlaytime);
-    s.time_load = RoundEven(_timeLoad);
-    s.time_ads = RoundEven(_fpsAdsTime);
-    s.time_no_ads = RoundEven(_fpsNoAdsTime);
+    s.time_load = RoundSeconds(_timeLoad);
+    s.time_ads = RoundSeconds(_fpsAdsTime);
+    s.time_no_ads = RoundSeconds(_fpsNoAdsTime);
     s.fps = GetFps();
     s.fps_ads = GetFpsAds();
     s.fps_no_ads = GetFpsNoAds();

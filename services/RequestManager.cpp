@@ -99,10 +99,11 @@ void RequestManager::Update() {
 
 bool RequestManager::HandleFinished() {
     for (auto it = _requests.begin(); it != _requests.end(); ++it) {
-        const http::Request& r = *it->first;
-        if (!r.done()) continue;
+        if (!it->first->done()) continue;
+        http::RequestRef request = it->first;
         OnFinished action = std::move(it->second);
         _requests.erase(it);
+        const http::Request& r = *request;
         if (r.failed()) DebugLog("[" + r.method() + "][ERROR] " + r.url() + " " + r.error());
         if (action) action(r);
         return true;

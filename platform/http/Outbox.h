@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -35,6 +36,7 @@ public:
     // Unix seconds; the system clock when empty (tests pass their own).
     using Clock = std::function<int64_t()>;
     explicit Outbox(Clock clock = {});
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
     ~Outbox();
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;

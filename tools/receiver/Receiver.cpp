@@ -161,15 +161,18 @@ void Receiver::Stop() {
 
 int Receiver::storedCount() const { return static_cast<int>(storedKeys().size()); }
 
-std::vector<std::string> Receiver::storedKeys() const {
-    std::vector<std::string> keys;
+std::vector<std::string> Receiver::Column(const char* sql) const {
+    std::vector<std::string> out;
     std::lock_guard<std::mutex> lock(dbMutex_);
-    if (!db_) return keys;
+    if (!db_) return out;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT key FROM sessions ORDER BY rowid", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
-    return keys;
+    return out;
 }
+
+std::vector<std::string> Receiver::storedKeys() const { return Column("SELECT key FROM sessions ORDER BY rowid"); }
+std::vector<std::string> Receiver::storedBodies() const { return Column("SELECT body FROM sessions ORDER BY rowid"); }
 
 }  // namespace receiver

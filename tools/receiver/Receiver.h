@@ -53,6 +53,7 @@ public:
     int postCount() const { return posts_; }
     int storedCount() const;
     std::vector<std::string> storedKeys() const;
+    std::vector<std::string> storedBodies() const;
 
 private:
     // 200 or 400 and the answer's body.
@@ -60,6 +61,7 @@ private:
     bool StartRaw();
     void RawLoop();
     void Log(const std::string& line) const;
+    std::vector<std::string> Column(const char* sql) const;
 
     Options options_;
     std::string error_;
