@@ -75,7 +75,7 @@ void AnalyticsManager::Start() {
     a.sdk_version = QVConfig::VERSION;
     SessionStart();
     _onStart = true;
-    ResendDue();
+    ResendDue(true);
 }
 
 void AnalyticsManager::Update() {
@@ -226,12 +226,12 @@ void AnalyticsManager::OnPostFinished(int64_t id, const http::Request& request) 
     }
 }
 
-void AnalyticsManager::ResendDue() {
+void AnalyticsManager::ResendDue(bool includeWaiting) {
     QVManager* m = qvManager();
     RequestManager* r = m ? m->requestManager.get() : nullptr;
     if (!r || !RequestManager::IsPostable(r->GetUrlEmpty(kSessionPath))) return;
     outbox_.Prune();
-    for (const http::Outbox::Entry& e : outbox_.Due())
+    for (const http::Outbox::Entry& e : outbox_.Due(includeWaiting))
         if (!inFlight_.count(e.id)) Send(e.id, e.body);
 }
 

@@ -6,8 +6,8 @@
 // outbox and posted to the games service; a new session starts on return.
 //
 // Unsent documents stay in the outbox (next to the preferences) and are posted again,
-// oldest first, at the next start, at each return to the foreground and whenever their
-// back-off has run out.  At quit the last post gets at most kQuitFlushSeconds.
+// oldest first: all of them at the next start, and those whose back-off has run out at
+// each return to the foreground and while playing.  At quit the last post gets at most kQuitFlushSeconds.
 #pragma once
 
 #include <chrono>
@@ -68,8 +68,9 @@ public:
     bool HasOpenGame() const { return _gameD.has_value(); }
     const AppData& appData() const { return _appData; }
     http::Outbox& outbox() { return outbox_; }
-    // Posts the outbox's due documents that are not already on their way.
-    void ResendDue();
+    // Posts the outbox's due documents that are not already on their way; a start posts
+    // every one, waiting or not.
+    void ResendDue(bool includeWaiting = false);
 
 protected:
     void Awake() override;

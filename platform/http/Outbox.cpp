@@ -134,11 +134,11 @@ void Outbox::MarkFailed(int64_t id) {
     sqlite3_step(s.st);
 }
 
-std::vector<Outbox::Entry> Outbox::Due() const {
+std::vector<Outbox::Entry> Outbox::Due(bool includeWaiting) const {
     std::vector<Entry> out;
     Statement s(db_, "SELECT id, created, attempts, body FROM outbox WHERE next_try <= ?1 ORDER BY id");
     if (!s) return out;
-    sqlite3_bind_int64(s.st, 1, Now());
+    sqlite3_bind_int64(s.st, 1, includeWaiting ? INT64_MAX : Now());
     while (sqlite3_step(s.st) == SQLITE_ROW) {
         Entry e;
         e.id = sqlite3_column_int64(s.st, 0);

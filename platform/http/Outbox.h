@@ -51,8 +51,8 @@ public:
     void Remove(int64_t id);
     // One more failed post: the entry is due again after BackOff(attempts).
     void MarkFailed(int64_t id);
-    // Entries whose wait is over, oldest first.
-    std::vector<Entry> Due() const;
+    // Entries whose wait is over (every entry with includeWaiting), oldest first.
+    std::vector<Entry> Due(bool includeWaiting = false) const;
     // When the earliest waiting entry becomes due (Unix seconds); none when empty.
     std::optional<int64_t> NextDue() const;
     int Count() const;

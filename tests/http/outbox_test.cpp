@@ -47,6 +47,7 @@ TEST_F(OutboxTest, AFailedEntryWaitsLongerAfterEachFailure) {
     for (int64_t wait : expectedWaits) {
         box.MarkFailed(id);
         EXPECT_TRUE(box.Due().empty());
+        EXPECT_EQ(box.Due(true).size(), 1u);
         EXPECT_EQ(box.NextDue(), now + wait);
         now += wait - 1;
         EXPECT_TRUE(box.Due().empty());

@@ -64,6 +64,20 @@ TEST_F(DeliveryTest, AFailingServiceKeepsTheSessionUntilItCanBeSentAndNoFrameWai
     }
 }
 
+TEST_F(DeliveryTest, AStartSendsEvenWhatIsWaitingOutItsBackOff) {
+    StartReceiver(FailMode::Error500);
+    Boot();
+    Minimise();
+    ASSERT_TRUE(RunUntilPostsSettle());
+    ASSERT_EQ(analytics->outbox().Due().size(), 0u);
+    rt.reset();
+
+    receiver::Receiver& good = StartReceiver();
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return good.storedCount() == 1 && requests->pendingCount() == 0; }));
+    EXPECT_EQ(analytics->outbox().Count(), 0);
+}
+
 TEST_F(DeliveryTest, AtQuitTheLastPostGetsABoundedFlushAndWhatDoesNotFinishStays) {
     totalTimeoutMs = 15000;
     receiver::Receiver& slow = StartReceiver(FailMode::Slow);

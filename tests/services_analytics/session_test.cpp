@@ -84,6 +84,21 @@ TEST_F(SessionTest, WithTheDefaultAddressNothingIsPostedOrKept) {
     EXPECT_FALSE(analytics->HasSession());
 }
 
+TEST_F(SessionTest, TheAdvertisingIdIsStoredAtStartSentWithTheSessionAndKeptOutOfTheLog) {
+    config->activeLogs = QVLogCategories::GVRequests;
+    receiver::Receiver& r = StartReceiver();
+    Boot();
+    EXPECT_EQ(q->dataManager->GetAdvertisingId(), engine::Device::kLimitedAdvertisingId);
+    q->dataManager->SetAdvertisingId("3f2d9a1c-personal");
+    engine::LogCapture log;
+    Minimise();
+    ASSERT_TRUE(RunUntil([&] { return r.storedCount() == 1; }));
+    EXPECT_EQ(Stored(r, 0)["device_advertising_id"], "3f2d9a1c-personal");
+    EXPECT_EQ(log.Count("[Gearvane - Request][POST] http://127.0.0.1:"), 1);
+    EXPECT_EQ(log.Count("\"device_advertising_id\":\"<advertising id>\""), 1);
+    EXPECT_EQ(log.Count("3f2d9a1c-personal"), 0);
+}
+
 TEST_F(SessionTest, ASessionEndsAtMinimiseAndAtQuitAndANewOneBeginsOnReturn) {
     receiver::Receiver& r = StartReceiver();
     Boot();
