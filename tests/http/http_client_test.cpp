@@ -35,6 +35,7 @@ public:
             cv.wait_for(lock, std::chrono::seconds(20), [this] { return stopping.load(); });
             res.set_content("late", "text/plain");
         });
+        server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
     }

@@ -133,6 +133,7 @@ TEST_F(DeliveryTest, ADocumentTheServiceRefusesIsDroppedWithAnError) {
         res.status = 400;
         res.set_content(R"({"error":"$.session: bad"})", "application/json");
     });
+    refusing.set_keep_alive_max_count(1);
     int port = refusing.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { refusing.listen_after_bind(); });
     RequestManager::SetBaseUrlOverride("http://127.0.0.1:" + std::to_string(port) + "/v");

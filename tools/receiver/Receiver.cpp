@@ -51,6 +51,8 @@ bool Receiver::Start() {
     if (options_.fail == FailMode::Down || options_.fail == FailMode::Garbage) return StartRaw();
 
     server_ = std::make_unique<httplib::Server>();
+    // One post per connection: a stop does not wait for idle keep-alive connections.
+    server_->set_keep_alive_max_count(1);
     server_->Post(R"(/v\d+/analytics/session)", [this](const httplib::Request& req, httplib::Response& res) {
         ++posts_;
         if (options_.fail == FailMode::Error500) {
