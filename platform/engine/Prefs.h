@@ -1,5 +1,5 @@
 // Prefs: the key-value preferences of the application.  One typed value per key
-// (32-bit integer, float or string); reading a key stored with another type gives
+// (32- or 64-bit integer, float or string); reading a key stored with another type gives
 // the caller's default.  Values live in one SQLite file in the data folder and
 // every write is committed before the call returns, so a killed process loses
 // nothing it was told was stored.  Reads come from an in-memory copy and never
