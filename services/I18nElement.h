@@ -33,4 +33,7 @@ private:
     bool registered_ = false;
 };
 
+// Binds the localisation components (the game's content carries I18nElement); call once.
+void RegisterI18nComponents();
+
 }  // namespace gearvane

@@ -10,11 +10,16 @@
 
 namespace gearvane {
 
-void RegisterSettingsComponents() {
+void RegisterI18nComponents() {
     auto& r = engine::ComponentRegistry::Get();
     r.Register<I18nResourcesManager>("I18nResourcesManager");
     r.Register<I18nManager>("I18nManager").Field("i18NResourcesManager", &I18nManager::i18NResourcesManager);
     r.Register<I18nElement>("I18nElement");
+}
+
+void RegisterSettingsComponents() {
+    auto& r = engine::ComponentRegistry::Get();
+    RegisterI18nComponents();
     r.Register<SettingManager>("SettingManager").Field("defaultSettingsWindowPrefab", &SettingManager::defaultSettingsWindowPrefab);
     r.Register<LangSelector>("LangSelector").Field("bLang", &LangSelector::bLang).Field("icon", &LangSelector::icon).Field("label", &LangSelector::label);
     r.Register<QVInvertedToggle>("QVInvertedToggle").Field("graphic", &QVInvertedToggle::graphic);

@@ -183,6 +183,12 @@ void SettingsWindow::InitLanguages(bool& shown) {
     SetShown(bLang, shown);
     if (!shown) return;
     if (iLang) iLang->sprite = i18n->GetCurrentSprite();
+    // The flag follows every change of language, chosen here or not.
+    i18n->onChange.AddListener(
+        [this] {
+            if (I18nManager* l = Localisation(); l && iLang) iLang->sprite = l->GetCurrentSprite();
+        },
+        this);
     if (bLang)
         bLang->onClick.AddListener(
             [this] {
@@ -200,8 +206,6 @@ void SettingsWindow::InitLanguages(bool& shown) {
     if (langSelectors.empty() || !langSelectors[0]) return;
     LangSelector* templ = langSelectors[0].get();
     auto onChoose = [this] {
-        if (iLang)
-            if (I18nManager* l = Localisation()) iLang->sprite = l->GetCurrentSprite();
         SetShown(buttonsParent.get(), true);
         SetShown(langsContent.get(), false);
     };
