@@ -101,9 +101,15 @@ void SettingsWindow::Init() {
     if (!m) return;
     const QVConfig& config = *m->qvConfig;
 
-    // 1. Landscape screens match between width and height.
-    if (canvasScaler)
-        canvasScaler->matchWidthOrHeight = engine::Screen::width() > engine::Screen::height() ? 0.69f : 0.0f;
+    // 1. Landscape screens match between width and height; portrait ones by width, unless
+    // they are too short for the window's pages at that scale (tablets), which match by height.
+    if (canvasScaler) {
+        float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+        if (w > h)
+            canvasScaler->matchWidthOrHeight = 0.69f;
+        else
+            canvasScaler->matchWidthOrHeight = w > 0 && canvasScaler->referenceResolution.x * h / w < MIN_PAGE_HEIGHT ? 1.0f : 0.0f;
+    }
 
     // 2. Languages.
     bool langShown = false;

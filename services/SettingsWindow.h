@@ -81,6 +81,8 @@ public:
 
     // Two taps on the version label closer than this (unscaled seconds) open the debug window.
     static constexpr float DOUBLE_TAP = 0.3f;
+    // Height in reference units that the pages (1900 high) need with a margin.
+    static constexpr float MIN_PAGE_HEIGHT = 2050.0f;
 
     // One-time set-up, right after the window is created.
     virtual void Init();
