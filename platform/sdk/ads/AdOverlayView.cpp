@@ -123,11 +123,13 @@ AdOverlayView* AdOverlayView::Create(AdMediation& mediation) {
     // Debugging screen: the SDK's state and its units.
     GameObject* debugger = Stretch("MediationDebugger", root);
     debugger->AddComponent<ui::Image>()->color = Color(0.05f, 0.06f, 0.1f, 0.97f);
-    Label(Stretch("Heading", debugger, {0.05f, 0.82f}, {0.95f, 0.9f}), "Mediation debugger", 72, Color::white(), true);
+    view->debuggerHeading = Label(Stretch("Heading", debugger, {0.05f, 0.82f}, {0.95f, 0.9f}), "Mediation debugger", 72, Color::white(), true);
     view->debuggerText = Label(Stretch("Units", debugger, {0.06f, 0.3f}, {0.94f, 0.8f}), "", 48, Color::white());
     view->debuggerText->alignment = ui::Text::Anchor::UpperLeft;
+    ui::Text* debuggerCloseLabel = nullptr;
     view->debuggerClose = MakeButton("CloseDebugger", debugger, {0.5f, 0.18f}, {0.5f, 0.5f}, {640, 170}, {0, 0}, "Close",
-                                     Color::white());
+                                     Color::white(), &debuggerCloseLabel);
+    view->debuggerCloseLabel = debuggerCloseLabel;
     view->debuggerClose->onClick.AddListener([m] { m->CloseMediationDebugger(); }, view);
     view->debugger = debugger;
 
@@ -162,6 +164,10 @@ void AdOverlayView::LateUpdate() {
         SetLabel(declineLabel, Say("AD_DECLINE", "Decline"));
     }
     if (debugger) debugger->SetActive(mediation_->mediationDebuggerShown());
+    if (mediation_->mediationDebuggerShown()) {
+        SetLabel(debuggerHeading, Say("DEBUG_MEDIATION", "Mediation debugger"));
+        SetLabel(debuggerCloseLabel, Say("AD_CLOSE", "Close"));
+    }
     if (mediation_->mediationDebuggerShown() && debuggerText) {
         std::string text;
         for (const std::string& line : mediation_->DebuggerLines()) text += (text.empty() ? "" : "\n") + line;

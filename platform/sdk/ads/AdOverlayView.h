@@ -35,7 +35,7 @@ public:
     engine::Handle<engine::GameObject> fullscreen, consent, bannerArea, debugger;
     engine::Handle<ui::Text> title, countdown, closeLabel, consentTitle, debuggerText;
     engine::Handle<ui::Button> closeButton, learnMoreButton, acceptButton, declineButton, bannerButton, debuggerClose;
-    engine::Handle<ui::Text> bannerLabel, learnMoreLabel, acceptLabel, declineLabel;
+    engine::Handle<ui::Text> bannerLabel, learnMoreLabel, acceptLabel, declineLabel, debuggerHeading, debuggerCloseLabel;
 
 private:
     AdMediation* mediation_ = nullptr;
