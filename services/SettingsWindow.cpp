@@ -167,7 +167,12 @@ void SettingsWindow::Init() {
                 }
             },
             sSoundMusic.get(),
-            [](float v) { if (QVManager* q = qvManager(); q && q->soundManager) q->soundManager->SetMusicVolume(v / 10); });
+            [](float v) {
+                if (QVManager* q = qvManager(); q && q->soundManager) {
+                    q->soundManager->SetMusicVolume(v / 10);
+                    q->soundManager->CheckStartStopMusic();
+                }
+            });
     }
 
     // 6. Version.

@@ -107,10 +107,11 @@ TEST_F(I18nTest, LanguageChangeRewritesTextsOnScreenBeforeTheEvent) {
     ui::Text* labels[] = {Label("PLAY"), Label("HELLO"), Label("QUIT")};
     EXPECT_EQ(labels[1]->text, "Hello");
     std::vector<std::string> seen;
-    i18n->onChange.AddListener([&] {
+    ListenerId id = i18n->onChange.AddListener([&] {
         for (ui::Text* t : labels) seen.push_back(t->text);
     });
     i18n->SetLanguage("FR");
+    i18n->onChange.RemoveListener(id);
     EXPECT_EQ(seen, (std::vector<std::string>{"JOUER", "Bonjour", "QUITTER"}));
     EXPECT_EQ(data->GetLanguage(), "FR");
     // A text made after the change starts in the new language.

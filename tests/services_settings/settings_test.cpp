@@ -3,6 +3,7 @@
 // double tap, the language page, the debug lock and the A/B and value pages.
 #include <gtest/gtest.h>
 
+#include "platform/audio/Audio.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
@@ -363,4 +364,19 @@ TEST_F(SettingsTest, CustomDebugButtonsReachTheLiveWindow) {
     Type(debug->customInput, "9");
     debug->bInputOk->Press();
     EXPECT_EQ(applied, "9");
+}
+
+TEST_F(SettingsTest, MusicSwitchedOnStartsTheMusicOfARunThatBeganMuted) {
+    Prefs::SetInt("SOUNDMUSIC1", 0);
+    Start();
+    std::vector<int16_t> tone(4410, 3000);
+    sound->resources()->musics["Theme"] = audio::MakeClip("Theme", tone, 1, 44100);
+    sound->PlayMusic("Theme");
+    EXPECT_EQ(sound->GetMusicAudiosource(), nullptr);
+    settingManager->Show();
+    rt.RunFrames(1);
+    EXPECT_FALSE(window->bSoundMusic->isOn());
+    window->bSoundMusic->SetIsOn(true);
+    ASSERT_NE(sound->GetMusicAudiosource(), nullptr);
+    EXPECT_EQ(sound->GetMusicAudiosource()->clip, sound->resources()->musics["Theme"]);
 }
