@@ -380,3 +380,35 @@ TEST_F(SettingsTest, MusicSwitchedOnStartsTheMusicOfARunThatBeganMuted) {
     ASSERT_NE(sound->GetMusicAudiosource(), nullptr);
     EXPECT_EQ(sound->GetMusicAudiosource()->clip, sound->resources()->musics["Theme"]);
 }
+
+TEST_F(SettingsTest, SlidersDragAndRowsToggleUnderTheFinger) {
+    Start();
+    settingManager->Show();
+    rt.RunFrames(2);
+    auto centre = [](Component* c, float fx = 0.5f) {
+        Vector3 corners[4];
+        c->GetComponent<ui::RectTransform>()->GetWorldCorners(corners);
+        return Vector2{corners[0].x + (corners[2].x - corners[0].x) * fx, (corners[0].y + corners[2].y) / 2};
+    };
+    auto& queue = rt.Service<InputQueue>();
+    using T = PointerEvent::Type;
+    // Press near the right end of the effects slider and drag it to its left end.
+    Vector2 from = centre(window->sSoundEffect.get(), 0.9f), to = centre(window->sSoundEffect.get(), 0.0f);
+    queue.Push({T::Down, 0, from});
+    rt.RunFrames(1);
+    for (int i = 1; i <= 6; ++i) {
+        queue.Push({T::Move, 0, from + (to - from) * (i / 6.0f)});
+        rt.RunFrames(1);
+    }
+    queue.Push({T::Up, 0, to});
+    rt.RunFrames(1);
+    EXPECT_FLOAT_EQ(window->sSoundEffect->value(), 0);
+    EXPECT_FALSE(window->bSoundEffect->isOn());
+    EXPECT_FALSE(sound->AreEffectsEnabled());
+    // A tap on the haptics row switches it.
+    Vector2 row = centre(window->bVibration.get(), 0.3f);
+    queue.Push({T::Down, 1, row});
+    queue.Push({T::Up, 1, row});
+    rt.RunFrames(1);
+    EXPECT_FALSE(data->GetVibration());
+}
