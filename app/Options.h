@@ -10,6 +10,10 @@ namespace douse {
 
 enum class DisplayMode { Windowed, Offscreen, Headless };
 
+// Bounds of the command line's numbers.
+inline constexpr int kMaxAutoplayLevels = 1000000;
+inline constexpr double kMaxLevelTimeout = 86400.0;
+
 struct AppOptions {
     DisplayMode mode = DisplayMode::Windowed;
     int windowWidth = 540;
@@ -22,6 +26,7 @@ struct AppOptions {
     int autoplayLevels = 0;
     std::string reportFile;
     double levelTimeout = 120.0;
+    bool checkContent = false;  // load what the game needs, report, exit
     bool help = false;
     bool version = false;
 };
