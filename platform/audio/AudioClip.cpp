@@ -52,7 +52,8 @@ std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip) {
             data = body;
             dataSize = std::min<size_t>(size, avail);
         }
-        pos += 8 + size + (size & 1);
+        // In size_t: a chunk size near 4 GiB must not wrap the step to zero (a hang).
+        pos += 8 + static_cast<size_t>(size) + (size & 1);
     }
     if (!format) return "no format chunk";
     if (!data) return "no data chunk";

@@ -165,6 +165,28 @@ TEST_F(PrefsFileTest, AWrongTypedValueIsReportedOnceAndKeptUntilWritten) {
     EXPECT_EQ(Prefs::GetInt("BOSSLEVEL1", 0), 2);
 }
 
+// Another connection holding the write lock (a sqlite3 shell, a backup tool) makes a
+// write fail at once instead of stalling the frame; the value is kept and reaches the
+// file with the next write that works.
+TEST_F(PrefsFileTest, ABusyStoreFailsAWriteAtOnceAndItIsWrittenLater) {
+    ASSERT_TRUE(Prefs::Open(file_));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        Prefs::SetInt("LEVEL1", 7);
+        EXPECT_EQ(Prefs::GetInt("LEVEL1"), 7);
+        EXPECT_EQ(log.Count("cannot store 'LEVEL1'", LogLevel::Error), 1);
+    }
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    Prefs::SetInt("BOSSLEVEL1", 1);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("LEVEL1"), 7);
+    EXPECT_EQ(Prefs::GetInt("BOSSLEVEL1"), 1);
+}
+
 TEST_F(PrefsFileTest, SixtyFourBitValuesReadBackWholeAndThirtyTwoBitOnesUnchanged) {
     ASSERT_TRUE(Prefs::Open(file_));
     const int64_t values[] = {std::numeric_limits<int64_t>::min(), -(int64_t{1} << 32), int64_t{1} << 31,
