@@ -26,7 +26,9 @@ struct AppOptions {
     int autoplayLevels = 0;
     std::string reportFile;
     double levelTimeout = 120.0;
-    bool checkContent = false;  // load what the game needs, report, exit
+    std::string scriptFile;          // --script: steps to run instead of free play
+    std::vector<std::string> prefs;  // --pref KEY=VALUE, in order
+    bool checkContent = false;       // load what the game needs, report, exit
     bool help = false;
     bool version = false;
 };
