@@ -536,6 +536,13 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return std::string(defaultValue);
 }
 
+Prefs::Type Prefs::TypeOf(std::string_view key) {
+    const Value* v = Find(key);
+    if (!v) return Type::None;
+    static constexpr Type kTypes[] = {Type::Int, Type::Float, Type::String, Type::Int64};
+    return kTypes[v->index()];
+}
+
 bool Prefs::HasKey(std::string_view key) {
     return S().values.find(key) != S().values.end();
 }

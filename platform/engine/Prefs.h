@@ -53,6 +53,9 @@ public:
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
     static bool HasKey(std::string_view key);
+    // The type an entry is stored with (None when absent); reads no value.
+    enum class Type { None, Int, Float, String, Int64 };
+    static Type TypeOf(std::string_view key);
     static void DeleteKey(std::string_view key);
     // Removes every entry of the application.
     static void DeleteAll();
