@@ -218,7 +218,7 @@ bool Display::Open(const DisplayOptions& options) {
             engine::Log::Warning("[render] headless runs draw nothing; no screenshot will be written");
     }
 
-    runtime_.Service<RenderWorld>();
+    runtime_.Service<RenderWorld>().framesDiscarded = options_.mode == DisplayMode::Headless;
     runtime_.Service<engine::InputQueue>();
     runtime_.Service<TextInputQueue>();
     InstallSignals();
@@ -243,6 +243,7 @@ void Display::Close() {
     if (pollStage_) runtime_.RemoveStageCallback(pollStage_);
     if (renderStage_) runtime_.RemoveStageCallback(renderStage_);
     pollStage_ = renderStage_ = 0;
+    if (auto* world = runtime_.FindService<RenderWorld>()) world->framesDiscarded = false;
     if (open_) RestoreSignals();
     open_ = false;
     for (void*& f : fences_) {

@@ -110,12 +110,13 @@ void CanvasRegistry::Add(Canvas* c) {
     canvases_.emplace_back(c);
     if (!drawerId_)
         drawerId_ = runtime_.Service<render::RenderWorld>().AddOverlayDrawer([this] {
-            auto& canvas2d = runtime_.Service<render::RenderWorld>().canvas;
+            auto& world = runtime_.Service<render::RenderWorld>();
             for (Canvas* cv : Sorted()) {
                 // A canvas carried by a moving object (the player's rig) may have been
                 // turned since the layout pass; the screen holds it still.
                 if (auto* r = cv->GetComponent<RectTransform>(); r && !r->parentRectTransform()) cv->PinToScreen();
-                DrawCanvas(*cv, canvas2d);
+                // Headless frames are thrown away; hit tests use the layout, not the quads.
+                if (!world.framesDiscarded) DrawCanvas(*cv, world.canvas);
             }
         });
 }
