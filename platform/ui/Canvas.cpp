@@ -40,8 +40,9 @@ void Canvas::OnDisable() {
 static void SyncTree(engine::GameObject& g) {
     if (!g.activeInHierarchy()) return;
     if (auto* r = g.GetComponent<RectTransform>()) r->Sync();
-    for (auto* lg : g.GetComponents<LayoutGroup>())
+    g.ForEachComponent<LayoutGroup>([](LayoutGroup* lg) {
         if (lg->enabled()) lg->Arrange();
+    });
     for (engine::Transform* c : g.transform().children()) SyncTree(c->gameObject());
 }
 
@@ -58,8 +59,9 @@ void Canvas::Layout() {
         PinToScreen();
     }
     for (engine::Transform* c : transform().children()) SyncTree(c->gameObject());
-    for (auto* lg : gameObject().GetComponents<LayoutGroup>())
+    gameObject().ForEachComponent<LayoutGroup>([](LayoutGroup* lg) {
         if (lg->enabled()) lg->Arrange();
+    });
 }
 
 void Canvas::PinToScreen() {
@@ -71,8 +73,9 @@ void Canvas::PinToScreen() {
 
 static void CollectGraphics(const engine::GameObject& g, std::vector<Graphic*>& out) {
     if (!g.activeInHierarchy()) return;
-    for (Graphic* gr : g.GetComponents<Graphic>())
+    g.ForEachComponent<Graphic>([&out](Graphic* gr) {
         if (gr->enabled()) out.push_back(gr);
+    });
     for (engine::Transform* c : g.transform().children()) CollectGraphics(c->gameObject(), out);
 }
 
@@ -85,23 +88,28 @@ std::vector<Graphic*> Canvas::GraphicsInOrder() const {
 float GroupAlpha(const engine::GameObject& g) {
     float a = 1.0f;
     for (const engine::Transform* t = &g.transform(); t; t = t->parent())
-        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
+        t->gameObject().ForEachComponent<CanvasGroup>([&a](CanvasGroup* cg) {
             if (cg->enabled()) a *= cg->alpha;
+        });
     return a;
 }
 
 bool GroupBlocksRaycasts(const engine::GameObject& g) {
-    for (const engine::Transform* t = &g.transform(); t; t = t->parent())
-        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
-            if (cg->enabled() && !cg->blocksRaycasts) return false;
-    return true;
+    bool blocks = true;
+    for (const engine::Transform* t = &g.transform(); t && blocks; t = t->parent())
+        t->gameObject().ForEachComponent<CanvasGroup>([&blocks](CanvasGroup* cg) {
+            if (cg->enabled() && !cg->blocksRaycasts) blocks = false;
+        });
+    return blocks;
 }
 
 bool GroupInteractable(const engine::GameObject& g) {
-    for (const engine::Transform* t = &g.transform(); t; t = t->parent())
-        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
-            if (cg->enabled() && !cg->interactable) return false;
-    return true;
+    bool interactable = true;
+    for (const engine::Transform* t = &g.transform(); t && interactable; t = t->parent())
+        t->gameObject().ForEachComponent<CanvasGroup>([&interactable](CanvasGroup* cg) {
+            if (cg->enabled() && !cg->interactable) interactable = false;
+        });
+    return interactable;
 }
 
 void CanvasRegistry::Add(Canvas* c) {
