@@ -37,13 +37,20 @@ void Canvas::OnDisable() {
     if (auto* reg = engine::Runtime::Current().FindService<CanvasRegistry>()) reg->Remove(this);
 }
 
-static void SyncTree(engine::GameObject& g) {
+// parentRect: the rectangle of g's parent element, or null when the parent is none.
+static void SyncTree(engine::GameObject& g, const Rect* parentRect) {
     if (!g.activeInHierarchy()) return;
-    if (auto* r = g.GetComponent<RectTransform>()) r->Sync();
+    Rect own;
+    const Rect* mine = nullptr;
+    if (auto* r = g.GetComponent<RectTransform>()) {
+        if (parentRect) r->SyncIn(*parentRect);
+        own = parentRect ? r->RectIn(*parentRect) : r->rect();
+        mine = &own;
+    }
     g.ForEachComponent<LayoutGroup>([](LayoutGroup* lg) {
         if (lg->enabled()) lg->Arrange();
     });
-    for (engine::Transform* c : g.transform().children()) SyncTree(c->gameObject());
+    for (engine::Transform* c : g.transform().children()) SyncTree(c->gameObject(), mine);
 }
 
 void Canvas::Layout() {
@@ -58,7 +65,8 @@ void Canvas::Layout() {
         r->sizeDelta = {sw / scaleFactor_, sh / scaleFactor_};
         PinToScreen();
     }
-    for (engine::Transform* c : transform().children()) SyncTree(c->gameObject());
+    Rect own = r ? r->rect() : Rect{};
+    for (engine::Transform* c : transform().children()) SyncTree(c->gameObject(), r ? &own : nullptr);
     gameObject().ForEachComponent<LayoutGroup>([](LayoutGroup* lg) {
         if (lg->enabled()) lg->Arrange();
     });
