@@ -1,6 +1,7 @@
 // Frame cost of real play: the game scene, headless, played by the autoplay bot for a
 // fixed number of frames at the fixed 1/60 s delta.  Prints the start-up time, the
-// frame time percentiles and game seconds per wall second.
+// frame time percentiles (wall clock, and the main thread's CPU time, which a busy
+// shared machine disturbs less) and game seconds per wall second.
 //   bench_play [--frames N] [--levels N] [--seed S]
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "app/Autoplay.h"
@@ -24,6 +26,11 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,8 +52,9 @@ int main(int argc, char** argv) {
     engine::Prefs::OpenInDataFolder();
     engine::Random::InitState(seed);
 
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     times.reserve(static_cast<size_t>(frames) + 1);
+    cpuTimes.reserve(static_cast<size_t>(frames) + 1);
     double startMs = 0, wallMs = 0;
     int code = 0;
     {
@@ -63,12 +71,18 @@ int main(int argc, char** argv) {
         Clock::time_point playStart = Clock::now();
         startMs = Ms(playStart - t0);
         Clock::time_point last = playStart;
+        double lastCpu = 0;
         bool first = true;
         runtime.AddStageCallback(engine::Stage::PollEvents, [&] {
             Clock::time_point now = Clock::now();
-            if (!first) times.push_back(Ms(now - last));
+            double cpu = ThreadCpuMs();
+            if (!first) {
+                times.push_back(Ms(now - last));
+                cpuTimes.push_back(cpu - lastCpu);
+            }
             first = false;
             last = now;
+            lastCpu = cpu;
             if (runtime.frameCount() >= frames) runtime.RequestQuit();
         });
         douse::AutoplayOptions bot;
@@ -84,13 +98,19 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
 
     if (times.empty()) return 1;
-    std::vector<double> sorted = times;
+    std::vector<double> sorted = times, cpuSorted = cpuTimes;
     std::sort(sorted.begin(), sorted.end());
-    auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5))]; };
+    std::sort(cpuSorted.begin(), cpuSorted.end());
+    auto at = [](const std::vector<double>& v, double p) {
+        return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+    };
+    auto pct = [&](double p) { return at(sorted, p); };
     double gameSeconds = static_cast<double>(times.size() + 1) / 60.0;
     std::printf("bench_play: %zu frames, start-up %.1f ms, frame p50 %.3f ms, p99 %.3f ms, max %.3f ms, "
                 "%.0f game-seconds per wall-second\n",
                 times.size(), startMs, pct(0.5), pct(0.99), sorted.back(), gameSeconds / (wallMs / 1000.0));
+    std::printf("bench_play: main thread CPU per frame p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", at(cpuSorted, 0.5),
+                at(cpuSorted, 0.99), cpuSorted.back());
     // The slowest frames, for looking at spikes.
     std::vector<std::pair<double, size_t>> worst;
     for (size_t i = 0; i < times.size(); ++i) worst.emplace_back(times[i], i + 2);
