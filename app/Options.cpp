@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/player/WaterProjectionType.h"
+
 namespace douse {
 namespace {
 
@@ -20,11 +22,26 @@ bool ToDouble(const std::string& s, double& v) {
     }
 }
 
+// A weapon kind by name ("BOUNCING_FISH") or number (10); NONE is no kind to equip.
+bool ToEquipKind(const std::string& s, int& kind) {
+    long long n = 0;
+    if (ToInt(s, n)) {
+        kind = static_cast<int>(n);
+        return n > 0 && n < kWaterProjectionTypeCount;
+    }
+    for (int i = 1; i < kWaterProjectionTypeCount; ++i)
+        if (ToString(static_cast<WaterProjectionType>(i)) == s) {
+            kind = i;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
-           "[--resources DIR] [--screenshot FILE] [--autoplay N] [--report FILE] [--level-timeout S] "
+           "[--resources DIR] [--screenshot FILE] [--autoplay N] [--report FILE] [--level-timeout S] [--equip KIND] "
            "[--version] [--help]";
 }
 
@@ -42,7 +59,8 @@ std::string UsageText() {
            "  --screenshot FILE  write the last frame as a PNG\n"
            "  --autoplay N       let the bot play N levels through input events\n"
            "  --report FILE      write the autoplay report as JSON\n"
-           "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n";
+           "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n"
+           "  --equip KIND       store weapon KIND (FLUSH, WIDE... or 1-16) in all three slots\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
@@ -94,6 +112,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             double d = 0;
             if (!value(v) || !ToDouble(v, d) || d <= 0) return fail("--level-timeout needs seconds");
             o.levelTimeout = d;
+        } else if (a == "--equip") {
+            if (!value(v) || !ToEquipKind(v, o.equipKind)) return fail("--equip needs a weapon kind (FLUSH... RAY, or 1-16)");
         } else {
             return fail("unknown option " + a);
         }

@@ -22,6 +22,7 @@ struct AppOptions {
     int autoplayLevels = 0;
     std::string reportFile;
     double levelTimeout = 120.0;
+    int equipKind = 0;  // a weapon kind for all three slots, 0: keep the stored slots
     bool help = false;
     bool version = false;
 };

@@ -17,6 +17,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/render/Display.h"
 #include "app/Startup.h"
+#include "game/flow/DataManager.h"
+#include "services/ADataManager.h"
 
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
     engine::DataFolder::Set(engine::DataFolder::Resolve(cliData));
     engine::Log::OpenFile((engine::DataFolder::Get() / "douse.log").string());
     engine::Prefs::OpenInDataFolder();
+    // Stored as the customize menu stores slots, so the player equips it the usual way.
+    if (opt.equipKind > 0)
+        for (const std::string& slot : {douse::DataManager::SLOT1, douse::DataManager::SLOT2, douse::DataManager::SLOT3})
+            gearvane::ADataManager::SetInt(slot, opt.equipKind);
 
     if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
     uint64_t seed = opt.seed.value_or(1);
