@@ -25,19 +25,25 @@ struct RemoteBinding {
     std::string method;
 };
 
-// The operations a binding may name, by argument type: name -> call.
+// The operations a binding may name, by argument type: name -> one call per class
+// that has an operation of that name; each call returns whether the target was its class.
 template <class Arg>
-std::map<std::string, std::function<void(engine::Component&, Arg&)>>& RemoteCalls() {
-    static std::map<std::string, std::function<void(engine::Component&, Arg&)>> calls;
+using RemoteCall = std::function<bool(engine::Component&, Arg&)>;
+template <class Arg>
+std::map<std::string, std::vector<RemoteCall<Arg>>>& RemoteCalls() {
+    static std::map<std::string, std::vector<RemoteCall<Arg>>> calls;
     return calls;
 }
 
-// Makes `T::*op` bindable under `method`.  A binding whose target is no T is skipped.
+// Makes `T::*op` bindable under `method`.  A binding whose target has no operation of
+// that name is skipped.
 template <class T, class Arg>
 void RegisterRemoteCall(const std::string& method, void (T::*op)(Arg&)) {
-    RemoteCalls<Arg>()[method] = [op](engine::Component& c, Arg& a) {
-        if (T* t = dynamic_cast<T*>(&c)) (t->*op)(a);
-    };
+    RemoteCalls<Arg>()[method].push_back([op](engine::Component& c, Arg& a) {
+        T* t = dynamic_cast<T*>(&c);
+        if (t) (t->*op)(a);
+        return t != nullptr;
+    });
 }
 
 // A serialised event: raising it calls every binding in order with the argument.
@@ -49,7 +55,9 @@ struct RemoteEvent {
         for (const RemoteBinding<Arg>& b : bindings) {
             engine::Component* c = b.target.get();
             auto it = calls.find(b.method);
-            if (c && it != calls.end()) it->second(*c, a);
+            if (!c || it == calls.end()) continue;
+            for (const RemoteCall<Arg>& call : it->second)
+                if (call(*c, a)) break;
         }
     }
     bool empty() const { return bindings.empty(); }
