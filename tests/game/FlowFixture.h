@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "game/enemies/Enemies.h"
 #include "game/flow/Flow.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -16,19 +18,6 @@
 #include "services/Gearvane.h"
 
 namespace douse {
-
-// Completes the enemy the steps only know by name: enough to be listed, woken and killed.
-// It stands in until the enemies module defines the real one.
-class Enemy : public QVBehaviour {
-public:
-    Step* hisStep = nullptr;
-    int activations = 0;
-    void Die() {
-        if (!hisStep) return;
-        std::erase(hisStep->enemies, this);
-        hisStep->CheckEndStep();
-    }
-};
 
 namespace test {
 
@@ -45,7 +34,10 @@ inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss
                   {"components", Json::array({Json{{"type", "Step"}}})}};
         Json enemies = Json::array();
         for (int e = 0; e < enemiesPerStep; ++e)
-            enemies.push_back(Json{{"name", "Enemy" + std::to_string(e)}, {"components", Json::array({Json{{"type", "Enemy"}}})}});
+            // Well aside of the steps' path: a real enemy near the character loses the level.
+            enemies.push_back(Json{{"name", "Enemy" + std::to_string(e)},
+                                   {"position", {20 + 2 * e, 0, 0}},
+                                   {"components", Json::array({Json{{"type", "Enemy"}}})}});
         if (!enemies.empty()) step["children"] = enemies;
         children.push_back(step);
     }
@@ -70,18 +62,12 @@ protected:
         engine::Prefs::DeleteAll();
         gearvane::RegisterComponents();
         RegisterFlowComponents();
-        engine::ComponentRegistry::Get().Register<Enemy>("Enemy");
+        RegisterEnemyComponents();
+        // The real enemies, with the step's wake-up counted on the way.
         auto& hooks = Step::enemyHooks();
-        hooks.collect = [](Step& s) {
-            std::vector<engine::Handle<Enemy>> out;
-            for (Enemy* e : s.GetComponentsInChildren<Enemy>()) out.emplace_back(e);
-            return out;
-        };
-        hooks.setStep = [](const engine::Handle<Enemy>& e, Step* s) {
-            if (e) e->hisStep = s;
-        };
-        hooks.activate = [](const engine::Handle<Enemy>& e) {
-            if (e) ++e->activations;
+        hooks.activate = [this, wake = hooks.activate](const engine::Handle<Enemy>& e) {
+            if (e) ++activations[e.get()];
+            wake(e);
         };
     }
     void TearDown() override { Step::enemyHooks() = {}; }
@@ -148,6 +134,7 @@ protected:
     engine::LogCapture log;
     std::vector<engine::TemplateRef> maps, bosses;
     engine::TemplateRef scene;
+    std::map<const Enemy*, int> activations;  // wake-ups by the steps, per enemy
 };
 
 }  // namespace test
