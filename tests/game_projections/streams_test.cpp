@@ -11,6 +11,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
 #include "platform/fx/FX.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/navigation/NavMesh.h"
@@ -193,7 +194,9 @@ TEST_F(StreamsTest, MotherBubbleEndsAtItsFifthContactAfterTenChildren) {
     auto* o = new engine::GameObject("Mother", nullptr);
     o->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
     auto* mother = o->AddComponent<MotherProbe>();
-    mother->_childBubble = engine::Resources::LoadTemplate("Projections/BubbleBouncingChild");
+    // Children without bodies: they cannot touch the mother or each other, so they all stay.
+    mother->_childBubble = engine::Template::Parse(
+        "child.json", engine::Json::parse(R"({"name": "Child", "components": [{"type": "WaterProjection_BubbleBouncingChild"}]})"));
     engine::Handle<engine::GameObject> h(o);
     rt.Tick();
     auto children = [&] {
