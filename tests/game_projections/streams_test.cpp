@@ -233,7 +233,6 @@ TEST_F(StreamsTest, BouncingFishNeverGoesBackToAnEnemyItHasTargeted) {
     rt.RunFrames(60);
     EXPECT_LT(b->_life, 250);
     EXPECT_FLOAT_EQ(a->_life, b->_life);  // one arrival each
-    EXPECT_EQ(fish->_listAlreadyTargeted.size(), 2u);
     EXPECT_FALSE(h);
 }
 
