@@ -26,6 +26,10 @@
 #include "game/player/PrefabThrower.h"
 #include "game/projections/Projections.h"
 #include "platform/fx/ParticleSystem.h"
+#include "game/projections/Projection.h"
+#include "game/projections/WaterProjection_Bomb.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -190,6 +194,8 @@ Thrown LearnThrown(const engine::GameObject& g) {
     if (g.GetComponent<WaterProjection_Bomb>()) k += 1.0f / t.mass;
     if (g.GetComponent<WaterProjection_BouncingBubble>() || g.GetComponent<WaterProjection_BubbleBouncingChild>())
         k += 3.0f / t.mass;
+    // Creature projections pull themselves down by a gravity step over their mass.
+    if (g.GetComponent<Projection>()) k += engine::Time::fixedDeltaTime() / t.mass;
     t.gravity = k * 9.81f;
     return t;
 }
@@ -221,11 +227,27 @@ engine::Vector2 PanToward(const Character& body, engine::Vector3 target, const F
     if (flight.speed > 0 && flight.gravity > 0.1f &&
         LaunchAngle(flight.speed, flight.gravity, std::sqrt(to.x * to.x + to.z * to.z), to.y, angle))
         wantPitch = -angle * 57.2957795f;
-    if (getenv("DBG_AIM")) fprintf(stderr, "aim v=%.1f g=%.1f x=%.1f y=%.1f pitch=%.1f facing=%.1f\n", flight.speed, flight.gravity, std::sqrt(to.x * to.x + to.z * to.z), to.y, wantPitch, Pitch(facing));
     float s = static_cast<float>(engine::Screen::height()) / 2688.0f;
     float dx = SignedAngle(Yaw(to) - Yaw(facing)) * 10.0f * s;
     float dy = -SignedAngle(wantPitch - Pitch(facing)) * 10.0f * s;
     return {dx, dy};
+}
+
+// Leads an arc: a creature walking at the player has moved on by the time a thrown
+// projectile lands, so the bot aims where it will be.
+engine::Vector3 LeadArc(const Character& body, engine::Vector3 target, float launchSpeed) {
+    Game* game = QVBehaviour::GAME.get();
+    Map* map = game ? game->map.get() : nullptr;
+    if (!map || launchSpeed <= 0) return target;
+    const Enemy* enemy = nullptr;
+    float distance = 1.5f;
+    NearestEnemy(map->transform(), target, enemy, distance);
+    engine::NavMeshAgent* agent = enemy ? enemy->agent() : nullptr;
+    if (!agent || !agent->enabled()) return target;
+    engine::Vector3 to = target - body.transform().position();
+    float flight = std::sqrt(to.x * to.x + to.z * to.z) / (launchSpeed * 0.8f);
+    engine::Vector3 v = agent->velocity();
+    return target + engine::Vector3{v.x, 0, v.z} * flight;
 }
 
 engine::Vector2 Center(const engine::Component& c) {
@@ -269,10 +291,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     int exitCode = 0;
 
     for (int n = 0; n < options.levels && !rt.quitRequested(); ++n) {
-        // The home screen, with the level built.
-        for (int i = 0; i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home); ++i) rt.Tick();
+        // The home screen, with the level built (or a level a script has started).
+        const bool started = n == 0 && QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Playing;
+        for (int i = 0; !started && i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home); ++i) rt.Tick();
         Game* game = QVBehaviour::GAME.get();
-        if (!game || game->state() != States::Home) {
+        if (!game || (!started && game->state() != States::Home)) {
             engine::Log::Error("[autoplay] the game never reached its home screen; stopping");
             exitCode = 1;
             break;
@@ -281,7 +304,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
 
         // Press play when the home menu has a button; otherwise start the level directly.
-        if (ui::Button* play = ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
+        if (ui::Button* play = started ? nullptr : ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
             hand.Tap(Center(*play));
             // An interstitial may come first; it pauses the game until it is closed.
             for (int i = 0; i < 3600 && game->state() == States::Home; ++i) {
@@ -314,7 +337,9 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
             if (!hand.busy() && body && t >= nextAim) {
                 engine::Vector3 target;
                 if (AimPoint(*body, target)) {
-                    engine::Vector2 by = PanToward(*body, target, LiveFlight(*body, learnt));
+                    const Flight flight = LiveFlight(*body, learnt);
+                    const engine::Vector3 aim = flight.gravity > 0.1f ? LeadArc(*body, target, flight.speed) : target;
+                    engine::Vector2 by = PanToward(*body, aim, flight);
                     if (by.magnitude() > 2) {
                         engine::Vector2 from{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.62f};
                         hand.Pan(from, by, 6);
@@ -355,6 +380,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"throws", throws},
                           {"enemies_killed", stats.enemiesKilled},
                           {"revivals", stats.revivals}});
+        if (options.stayOnLastResult && n + 1 == options.levels) {
+            levels.back()["interstitials"] = Impressions(sdk::AdFormat::Interstitial) - interstitials0;
+            levels.back()["rewardeds"] = Impressions(sdk::AdFormat::Rewarded) - rewardeds0;
+            break;
+        }
         // Back to the home screen through the menu on screen, closing the advertisement
         // that may come in between.
         rt.RunFrames(90);
