@@ -10,6 +10,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/sdk/Journal.h"
+#include "platform/sdk/ads/AdMediation.h"
 #include "platform/audio/Audio.h"
 #include "platform/fx/FX.h"
 #include "platform/navigation/NavMesh.h"
@@ -44,6 +45,16 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     RegisterMenuComponents();
 
     if (!gearvane::QVBootstrapper::ExecuteQVManager()) return false;
+
+    // A full-screen advertisement takes the back key before any screen: it closes the ad
+    // once its close button shows, and is swallowed until then (and by the consent question).
+    runtime.Service<ui::BackStack>().Push(
+        [] {
+            sdk::AdMediation& ads = sdk::AdMediation::Get();
+            if (ads.overlay().closeAllowed()) return ads.Close();
+            return ads.overlay().visible();
+        },
+        nullptr, ui::BackStack::kOverlay);
 
     engine::TemplateRef sceneTemplate = engine::Resources::LoadTemplate(scene);
     if (!sceneTemplate || !sceneTemplate->isScene()) {

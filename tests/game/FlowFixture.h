@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/flow/Flow.h"
+#include "game/player/PlayerModule.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
@@ -70,6 +71,7 @@ protected:
         engine::Prefs::DeleteAll();
         gearvane::RegisterComponents();
         RegisterFlowComponents();
+        RegisterPlayerComponents();
         engine::ComponentRegistry::Get().Register<Enemy>("Enemy");
         auto& hooks = Step::enemyHooks();
         hooks.collect = [](Step& s) {
