@@ -398,7 +398,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"weapons", weapons}});
         // Back to the home screen through the menu on screen, closing the advertisement
         // that may come in between.
-        rt.RunFrames(90);
+        DriveUntil(rt, hand, 90, [] { return false; });
         // Sometimes a person takes the rewarded unlock the win menu offers, watches it to
         // the end and lets the bar run to the weapon.
         auto* win = dynamic_cast<MenuWin*>(game->menuWin.get());
@@ -413,14 +413,12 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         AMenu* menu = end == States::Win ? game->menuWin.get() : end == States::Lose ? game->menuLose.get() : game->menuGame.get();
         ui::Button* back = ActiveButton(menu ? &menu->gameObject() : nullptr);
         if (back) hand.Tap(Center(*back));
-        for (int i = 0; back && i < 3600 && game->state() != States::Home; ++i) {
-            CloseAdWhenAllowed();
-            hand.Step();
-            rt.Tick();
-        }
-        if (game->state() != States::Home) game->SetState(States::Home);
+        DriveUntil(rt, hand, back ? 3600 : 0, [&] { return game->state() == States::Home; });
         levels.back()["interstitials"] = Impressions(sdk::AdFormat::Interstitial) - interstitials0;
         levels.back()["rewardeds"] = Impressions(sdk::AdFormat::Rewarded) - rewardeds0;
+        // A frame count leaves the moment on screen as it is.
+        if (rt.quitRequested()) break;
+        if (game->state() != States::Home) game->SetState(States::Home);
         // A new weapon: equip it before the next level.
         if (game->state() == States::Home && !rt.quitRequested()) {
             rt.RunFrames(30);
