@@ -1,3 +1,1 @@
-if(TARGET douse_fx AND TARGET douse_physics)
-  douse_bench(bench_fx SOURCES ${CMAKE_CURRENT_LIST_DIR}/fx_particles.cpp DEPS douse_fx douse_physics)
-endif()
+douse_bench(bench_fx SOURCES ${CMAKE_CURRENT_LIST_DIR}/fx_particles.cpp DEPS douse_fx douse_physics)

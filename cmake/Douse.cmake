@@ -1,5 +1,24 @@
 # Helpers shared by every folder's CMakeLists.
 
+# douse_subdirectories(DIR ...): adds each listed folder of the current one.  A listed
+# folder that is missing, or a folder with a CMakeLists.txt that is not listed, fails the
+# configure: nothing drops out of the build, or its tests out of CTest, without a word.
+function(douse_subdirectories)
+  foreach(dir ${ARGN})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: listed folder '${dir}' has no CMakeLists.txt")
+    endif()
+    add_subdirectory(${dir})
+  endforeach()
+  file(GLOB found RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(file ${found})
+    get_filename_component(dir ${file} DIRECTORY)
+    if(NOT dir IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: folder '${dir}' is not listed in its parent's CMakeLists.txt")
+    endif()
+  endforeach()
+endfunction()
+
 # douse_module(NAME SOURCES ... DEPS ...): one static library per code folder.
 function(douse_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})

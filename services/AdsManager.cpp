@@ -202,11 +202,7 @@ void AdsManager::OnInterstitialHidden() {
     if (_aInterstitial) {
         // A copy: the callback may start the next advertisement and replace the field.
         std::function<void()> callback = _aInterstitial;
-        try {
-            callback();
-        } catch (...) {
-            DebugLogError("Error during interstitial end callback: " + Describe(std::current_exception()));
-        }
+        RunInterstitialCallback(callback);
     }
     _delayInterstitial = GetInterstitialDelay();
 }
@@ -219,13 +215,7 @@ void AdsManager::OnInterstitialDisplayFailed() {
     if (iInterstitial) iInterstitial->gameObject().SetActive(false);
     std::function<void()> callback = std::move(_aInterstitial);
     _aInterstitial = nullptr;
-    if (callback) {
-        try {
-            callback();
-        } catch (...) {
-            DebugLogError("Error during interstitial end callback: " + Describe(std::current_exception()));
-        }
-    }
+    if (callback) RunInterstitialCallback(callback);
 }
 
 void AdsManager::LoadInterstitial() { Mediation().LoadInterstitial(GetInterstitialKey()); }
@@ -264,8 +254,25 @@ bool AdsManager::ShowInterstitial(std::function<void()> callback, float delay, b
         return true;
     }
     _canDisplayInterstitial = true;
-    if (callback) callback();
+    if (callback) RunInterstitialCallback(callback);
     return false;
+}
+
+// A caller's callback never breaks the library, whichever path runs it.
+void AdsManager::RunInterstitialCallback(const std::function<void()>& callback) {
+    try {
+        callback();
+    } catch (...) {
+        DebugLogError("Error during interstitial end callback: " + Describe(std::current_exception()));
+    }
+}
+
+void AdsManager::RunRewardedCallback(const std::function<void(bool)>& callback, bool rewarded) {
+    try {
+        callback(rewarded);
+    } catch (...) {
+        DebugLogError("Error during rewarded end callback: " + Describe(std::current_exception()));
+    }
 }
 
 void AdsManager::_ShowInterstitial() { Mediation().ShowInterstitial(GetInterstitialKey()); }
@@ -318,12 +325,8 @@ void AdsManager::OnRewardedHidden() {
     LoadRewardedAd();
     UnPauseMusic();
     std::function<void(bool)> callback = _aRewarded;
-    try {
-        // An empty callback throws too, and is logged the same way.
-        callback(_finishRewarded);
-    } catch (...) {
-        DebugLogError("Error during rewarded end callback: " + Describe(std::current_exception()));
-    }
+    // An empty callback throws too, and is logged the same way.
+    RunRewardedCallback(callback, _finishRewarded);
     if (RewardedResetInForce() && !ShouldUseFirstInterDelay()) _delayInterstitial = GetInterstitialDelay();
 }
 
@@ -334,13 +337,7 @@ void AdsManager::OnRewardedDisplayFailed() {
     UnPauseMusic();
     std::function<void(bool)> callback = std::move(_aRewarded);
     _aRewarded = nullptr;
-    if (callback) {
-        try {
-            callback(false);
-        } catch (...) {
-            DebugLogError("Error during rewarded end callback: " + Describe(std::current_exception()));
-        }
-    }
+    if (callback) RunRewardedCallback(callback, false);
 }
 
 void AdsManager::LoadRewardedAd() { Mediation().LoadRewardedAd(GetRewardedKey()); }
@@ -357,7 +354,7 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> callback) {
         Mediation().ShowRewardedAd(GetRewardedKey());
         return true;
     }
-    if (callback) callback(false);
+    if (callback) RunRewardedCallback(callback, false);
     return false;
 }
 

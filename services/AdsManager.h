@@ -113,6 +113,8 @@ private:
     void InitializeInterstitialAds();
     void InitializeRewardedAds();
     void _ShowInterstitial();
+    void RunInterstitialCallback(const std::function<void()>& callback);
+    void RunRewardedCallback(const std::function<void(bool)>& callback, bool rewarded);
     bool RewardedResetInForce() const;
 
     AdData OnAdRevenuePaidEvent(const std::string& adUnitId, const sdk::AdInfo& adInfo) const;

@@ -1,4 +1,2 @@
-if(TARGET douse_audio)
-  target_sources(douse_services PRIVATE ${CMAKE_CURRENT_LIST_DIR}/SoundManager.cpp)
-  target_link_libraries(douse_services PUBLIC douse_audio)
-endif()
+target_sources(douse_services PRIVATE ${CMAKE_CURRENT_LIST_DIR}/SoundManager.cpp)
+target_link_libraries(douse_services PUBLIC douse_audio)

@@ -27,6 +27,7 @@ void BossFurnace::OnGameState(Game::States state) {
 }
 
 void BossFurnace::SummonEnemies() {
+    if (!_isAlive) return;  // a dead boss summons nothing
     PunchForWave();
     for (auto& h : _spawners) {
         EnemySpawner* s = h.get();
@@ -55,7 +56,8 @@ void BossFurnace::Update() {
 
 void BossFurnace::EnemyDown() {
     --_remainingEnemies;
-    if (_remainingEnemies != 0) return;
+    // The minions cleared at death must not re-arm the continuation.
+    if (_remainingEnemies != 0 || !_isAlive) return;
     if (FurnaceController* c = _controller.get()) c->OpenDoor();
     StopContinuePhase();
     _continuePhase = InvokeCallback(10.0f, [this] {

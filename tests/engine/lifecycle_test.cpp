@@ -136,6 +136,11 @@ TEST(Lifecycle, DisabledComponentGetsNoUpdateButKeepsItsObject) {
     r->SetEnabled(true);
     rt.Tick();
     EXPECT_EQ(t.lines, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    // Disabled once it has started: no per-frame hook either.
+    t.lines.clear();
+    r->SetEnabled(false);
+    rt.RunFrames(2);
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"a.OnDisable"}));
 }
 
 TEST(Lifecycle, DeferredDestructionWaitsForEndOfFrameAndHandlesReadNone) {

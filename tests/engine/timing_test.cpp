@@ -123,8 +123,7 @@ TEST(Routines, StopOnDeactivationDestructionAndStopAll) {
     EXPECT_EQ(l->ticks, 8);
     l->StartRoutine(l->Loop());
     Destroy(g);
-    rt.RunFrames(3);  // no use after free under the sanitizers
-    EXPECT_EQ(l, l);
+    rt.RunFrames(3);  // the routine of a destroyed object never resumes: no use after free under the sanitizers
 }
 
 TEST(Routines, RoutineThatDeactivatesItsOwnObject) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "game/enemies/Enemies.h"
 #include "game/flow/Flow.h"
 #include "game/player/PlayerModule.h"
 #include "platform/engine/Log.h"
@@ -17,19 +19,6 @@
 #include "services/Gearvane.h"
 
 namespace douse {
-
-// Completes the enemy the steps only know by name: enough to be listed, woken and killed.
-// It stands in until the enemies module defines the real one.
-class Enemy : public QVBehaviour {
-public:
-    Step* hisStep = nullptr;
-    int activations = 0;
-    void Die() {
-        if (!hisStep) return;
-        std::erase(hisStep->enemies, this);
-        hisStep->CheckEndStep();
-    }
-};
 
 namespace test {
 
@@ -46,7 +35,10 @@ inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss
                   {"components", Json::array({Json{{"type", "Step"}}})}};
         Json enemies = Json::array();
         for (int e = 0; e < enemiesPerStep; ++e)
-            enemies.push_back(Json{{"name", "Enemy" + std::to_string(e)}, {"components", Json::array({Json{{"type", "Enemy"}}})}});
+            // Well aside of the steps' path: a real enemy near the character loses the level.
+            enemies.push_back(Json{{"name", "Enemy" + std::to_string(e)},
+                                   {"position", {20 + 2 * e, 0, 0}},
+                                   {"components", Json::array({Json{{"type", "Enemy"}}})}});
         if (!enemies.empty()) step["children"] = enemies;
         children.push_back(step);
     }
@@ -72,18 +64,12 @@ protected:
         gearvane::RegisterComponents();
         RegisterFlowComponents();
         RegisterPlayerComponents();
-        engine::ComponentRegistry::Get().Register<Enemy>("Enemy");
+        RegisterEnemyComponents();
+        // The real enemies, with the step's wake-up counted on the way.
         auto& hooks = Step::enemyHooks();
-        hooks.collect = [](Step& s) {
-            std::vector<engine::Handle<Enemy>> out;
-            for (Enemy* e : s.GetComponentsInChildren<Enemy>()) out.emplace_back(e);
-            return out;
-        };
-        hooks.setStep = [](const engine::Handle<Enemy>& e, Step* s) {
-            if (e) e->hisStep = s;
-        };
-        hooks.activate = [](const engine::Handle<Enemy>& e) {
-            if (e) ++e->activations;
+        hooks.activate = [this, wake = hooks.activate](const engine::Handle<Enemy>& e) {
+            if (e) ++activations[e.get()];
+            wake(e);
         };
     }
     void TearDown() override { Step::enemyHooks() = {}; }
@@ -150,6 +136,7 @@ protected:
     engine::LogCapture log;
     std::vector<engine::TemplateRef> maps, bosses;
     engine::TemplateRef scene;
+    std::map<const Enemy*, int> activations;  // wake-ups by the steps, per enemy
 };
 
 }  // namespace test

@@ -252,20 +252,20 @@ TEST_F(FlowTest, AStepEndsOnlyWhenEmptyWhileCurrent) {
     Step* s0 = map()->steps[0];
     Step* s1 = map()->steps[1];
     ASSERT_EQ(s0->enemies.size(), 2u);
-    ASSERT_EQ(s0->enemies[0]->hisStep, s0);
+    ASSERT_EQ(s0->enemies[0]->hisStep(), s0);
 
     // Step 1's enemies all leave before it is current: it does not end.
-    for (auto e : std::vector<engine::Handle<Enemy>>(s1->enemies)) e->Die();
+    for (auto e : std::vector<engine::Handle<Enemy>>(s1->enemies)) e->ReceiveDamage(1e6f, DamageType::NEUTRAL);
     game()->SetState(States::Playing);
-    ASSERT_TRUE(RunUntil([&] { return s0->enemies[0]->activations == 1; }, 200));
-    EXPECT_EQ(s0->enemies[1]->activations, 1);
+    ASSERT_TRUE(RunUntil([&] { return activations[s0->enemies[0].get()] == 1; }, 200));
+    EXPECT_EQ(activations[s0->enemies[1].get()], 1);
     EXPECT_EQ(map()->actualStep, 0);
 
     // One enemy down leaves the step running; the last one ends it.
-    s0->enemies[0]->Die();
+    s0->enemies[0]->ReceiveDamage(1e6f, DamageType::NEUTRAL);
     rt.RunFrames(120);
     EXPECT_EQ(map()->actualStep, 0);
-    s0->enemies[0]->Die();
+    s0->enemies[0]->ReceiveDamage(1e6f, DamageType::NEUTRAL);
     EXPECT_EQ(map()->actualStep, 1);
     // Step 1 was emptied early, so it ends when the character lands on it.
     ASSERT_TRUE(RunUntil([&] { return game()->state() == States::Win; }, 600));

@@ -253,4 +253,17 @@ TEST_F(FurnaceBossTest, AMinionLostOffTheLevelStillCountsDown) {
     EXPECT_TRUE(door->IsVulnerable());
 }
 
+TEST_F(FurnaceBossTest, ADeadFurnaceSummonsNothing) {
+    BossFurnace* boss = MakeFurnace();
+    rt.Tick();
+    Play();
+    WipeWave();
+    boss->TakeDamage(2000);  // the killing hit also crosses the thresholds: its wave is out when it dies
+    rt.RunFor(1.05);
+    ASSERT_FALSE(boss->isAlive());
+    rt.RunFor(12.0);
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(LivingMinions(), 0);
+}
+
 }  // namespace douse::test

@@ -133,8 +133,14 @@ TEST_F(LighterTest, SparksThreeTimesThenRevivesTheBodiesAround) {
     rt.RunFrames(2);
     ASSERT_EQ(lighter->_targetedToHeal.get(), a);
     EXPECT_TRUE(lighter->_isDoingSparks);
-    // One spark per 0.5 s pass; the third starts the burst.
-    for (int pass = 0; pass < 4 && a->IsDead(); ++pass) rt.RunFor(0.5);
+    // One spark per 0.5 s pass; the third starts the burst, not the fourth.
+    int sparks = lighter->_sparksFired;
+    for (int pass = 0; pass < 6 && a->IsDead(); ++pass) {
+        const int before = lighter->_sparksFired;
+        rt.RunFor(0.5);
+        sparks += a->IsDead() ? lighter->_sparksFired - before : 1;
+    }
+    EXPECT_EQ(sparks, 3);
     EXPECT_FALSE(a->IsDead());
     EXPECT_TRUE(lighter->_isOnFire);
     EXPECT_EQ(lighter->_targetedToHeal.get(), nullptr);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,8 @@ TEST(Autoplay, PlaysLevelsThroughInputAndWritesItsReport) {
     RegisterPlayerComponents();
     ASSERT_TRUE(StartGame(rt, "Scenes/PlayerTest"));
 
-    std::filesystem::path report = std::filesystem::temp_directory_path() / "douse_autoplay_test.json";
+    std::filesystem::path report =
+        std::filesystem::temp_directory_path() / ("douse_autoplay_test_" + std::to_string(::getpid()) + ".json");
     AutoplayOptions options;
     options.levels = 2;
     options.levelTimeout = 4;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/physics/Rigidbody.h"
 #include "tests/game_player/PlayerFixture.h"
 
@@ -21,8 +23,17 @@ protected:
         emitter = object->AddComponent<PrefabThrower>();
         emitter->_prefabToGenerate = ball;
         emitter->_spawnOffset = offset;
+        if (!thrownListener)
+            thrownListener = PrefabThrower::Thrown.AddListener([this](engine::GameObject& g) { thrown += g.name().starts_with("TestBall"); });
     }
-    int Throws() const { return log.Count("TestBall"); }
+    void TearDown() override {
+        if (thrownListener) PrefabThrower::Thrown.RemoveListener(*thrownListener);
+        PlayerTest::TearDown();
+    }
+    // Counted from the emitter itself: the log line that names each throw is not a contract of counts.
+    int Throws() const { return thrown; }
+    int thrown = 0;
+    std::optional<engine::ListenerId> thrownListener;
     // The accumulated time is a float sum of 1/60 s frames, which may fall a hair short
     // of the interval on its nominal frame: the throw comes then or one frame later.
     static void ExpectFrames(int actual, int nominal) {

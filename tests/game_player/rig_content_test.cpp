@@ -42,6 +42,19 @@ TEST_F(PlayerTest, ShippedRigHasACatalogueEntryWithIconAndEmitterForEveryKind) {
     EXPECT_EQ(log.Count("expected"), 0);
 }
 
+// The player's tests see the real creatures: a shipped candle hit hard enough dies.
+TEST_F(PlayerTest, AShippedCandleHitHardDies) {
+    engine::TemplateRef candle = engine::Resources::LoadTemplate("Enemies/Candle");
+    ASSERT_NE(candle, nullptr);
+    engine::GameObject* g = candle->Instantiate();
+    rt.Tick();
+    auto* enemy = g->GetComponent<Enemy>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_FALSE(enemy->IsDead());
+    enemy->ReceiveDamage(1000, DamageType::NEUTRAL);
+    EXPECT_TRUE(enemy->IsDead());
+}
+
 TEST(WeaponCatalogue, FirstEntryOfAKindWins) {
     engine::Runtime rt;
     auto* g = new engine::GameObject("Catalogue");

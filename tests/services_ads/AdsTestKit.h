@@ -3,6 +3,8 @@
 // the ad-mediation stand-in with short latencies, and helpers counted in frames.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,7 +38,8 @@ protected:
     void SetUp() override {
         QVManager::SetTestBuildOverride(true);
         folder = std::filesystem::temp_directory_path() /
-                 ("douse_ads_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("douse_ads_" + std::to_string(::getpid()) + "_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         engine::DataFolder::Set(folder);

@@ -305,6 +305,18 @@ TEST_F(AdsFixture, ACallbackThatThrowsIsLoggedAndTheBookkeepingStillRuns) {
     }
 }
 
+TEST_F(AdsFixture, ACallbackThatThrowsWhenNoAdIsReadyIsLoggedTheSameWay) {
+    Boot();  // the first interstitial request of a run never shows
+    LogCapture log;
+    EXPECT_NO_THROW(EXPECT_FALSE(ads->ShowInterstitial([] { throw std::runtime_error("boom"); })));
+    EXPECT_EQ(log.Count("[Gearvane - Ads] Error during interstitial end callback: boom", LogLevel::Error), 1);
+    config->AndroidRewarded = "";
+    Boot();
+    EXPECT_FALSE(ads->IsRewardedAdReady());
+    EXPECT_NO_THROW(EXPECT_FALSE(ads->ShowRewarded([](bool) { throw std::runtime_error("boom"); })));
+    EXPECT_EQ(log.Count("[Gearvane - Ads] Error during rewarded end callback: boom", LogLevel::Error), 1);
+}
+
 TEST_F(AdsFixture, FailedLoadsAreRetriedEveryTwoSecondsOfGameTime) {
     settings.interstitial.loadOutcomes = {false, false, true};
     Boot(false);

@@ -3,7 +3,7 @@
 // controls (Src/Resources/Player/UI/).  Shapes are signed distances,
 // drawn with 4x4 supersampling so the edges stay smooth at any size.
 //
-//   g++ -std=c++20 -O2 tools/icons/main.cpp -o build/douse_icons && build/douse_icons Src/Resources/Sprites/Weapons Src/Resources/Player/UI
+//   cmake --build build --target douse_icons && build/tools/icons/douse_icons Src/Resources/Sprites/Weapons Src/Resources/Player/UI
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
