@@ -25,6 +25,10 @@
 #include "game/ui/DragDrop.h"
 #include "game/ui/MenuCustomize.h"
 #include "game/ui/Menus.h"
+#include "game/projections/Projection.h"
+#include "game/projections/WaterProjection_Bomb.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -158,8 +162,23 @@ const engine::Transform* WeaponNode(const Character& body) {
 // The water bomb pulls itself down as hard again as gravity does.
 constexpr float kThrownGravity = 2 * 9.81f;
 
+// The pull on what was thrown last, learnt at each throw (ThrownGravity).
+float thrownGravity = kThrownGravity;
+
+// Creature projections and water bombs add their own downward pull to gravity's; the
+// bot aims each thrown kind on the arc it really flies.
+float ThrownGravity(const engine::GameObject& g) {
+    const engine::Rigidbody* rb = g.GetComponent<engine::Rigidbody>();
+    const float gravity = engine::Physics::gravity().magnitude();
+    const float mass = rb && rb->mass() > 0 ? rb->mass() : 1.0f;
+    float pull = rb && !rb->useGravity() ? 0.0f : gravity;
+    if (g.GetComponent<WaterProjection_Bomb>()) pull += gravity / mass;
+    if (g.GetComponent<Projection>()) pull += gravity * engine::Time::fixedDeltaTime() / mass;
+    return pull > 0.1f ? pull : kThrownGravity;
+}
+
 bool LaunchAngle(float speed, float x, float y, float& angle) {
-    const float g = kThrownGravity, v2 = speed * speed;
+    const float g = thrownGravity, v2 = speed * speed;
     float root = v2 * v2 - g * (g * x * x + 2 * y * v2);
     if (x < 1e-3f) return false;
     // Out of reach: the farthest throw, so the splash lands as near as it can.
@@ -192,6 +211,23 @@ float LaunchSpeed(const Character& body, float thrownMass) {
     const PrefabThrower* thrower = body.GetComponentInChildren<PrefabThrower>();
     if (!thrower) return 0;
     return thrower->_throwingForce / (thrownMass > 0 ? thrownMass : 0.6f);
+}
+
+// Leads an arc: a creature walking at the player has moved on by the time a thrown
+// projectile lands, so the bot aims where it will be.
+engine::Vector3 LeadArc(const Character& body, engine::Vector3 target, float launchSpeed) {
+    Game* game = QVBehaviour::GAME.get();
+    Map* map = game ? game->map.get() : nullptr;
+    if (!map || launchSpeed <= 0) return target;
+    const Enemy* enemy = nullptr;
+    float distance = 1.5f;
+    NearestEnemy(map->transform(), target, enemy, distance);
+    engine::NavMeshAgent* agent = enemy ? enemy->agent() : nullptr;
+    if (!agent || !agent->enabled()) return target;
+    engine::Vector3 to = target - body.transform().position();
+    float flight = std::sqrt(to.x * to.x + to.z * to.z) / (launchSpeed * 0.8f);
+    engine::Vector3 v = agent->velocity();
+    return target + engine::Vector3{v.x, 0, v.z} * flight;
 }
 
 engine::Vector2 Center(const engine::Component& c) {
@@ -302,6 +338,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     int listener = PrefabThrower::Thrown.AddListener([&throws, &thrownMass](engine::GameObject& g) {
         ++throws;
         if (auto* rb = g.GetComponent<engine::Rigidbody>()) thrownMass = rb->mass();
+        thrownGravity = ThrownGravity(g);
     });
     Hand hand(rt);
     int exitCode = 0;
@@ -354,7 +391,8 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
             if (!hand.busy() && body && t >= nextAim) {
                 engine::Vector3 target;
                 if (AimPoint(*body, target)) {
-                    engine::Vector2 by = PanToward(*body, target, LaunchSpeed(*body, thrownMass));
+                    const float speed = LaunchSpeed(*body, thrownMass);
+                    engine::Vector2 by = PanToward(*body, LeadArc(*body, target, speed), speed);
                     if (by.magnitude() > 2) {
                         engine::Vector2 from{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.62f};
                         hand.Pan(from, by, 6);

@@ -145,7 +145,9 @@ void Player::ChangeMode(int a) {
                 tween::DOLocalRotate(hand, initHeadRot, 1.0f).SetLink(this);
             }
             isRotating = false;
-            ActivateWeapon(WeaponAt(currentMode), true);
+            // A change that ends after the level has (a win, a loss, home) leaves the weapon off.
+            Game* g = game();
+            if (g && g->state() == Game::States::Playing) ActivateWeapon(WeaponAt(currentMode), true);
         });
     });
 }

@@ -25,6 +25,7 @@ constexpr PrefabThrower::ThrowSound kThrowSounds[] = {
     {"BigBubble", 1.0f, 1.2f, 1.7f},     // DoubleSinus
     {"Bounce", 0.7f, 0.7f, 1.2f},        // WaterBomb
     {"Throw", 0.25f, 0.3f, 2.0f},        // Pufferfish, BouncingFish, Narwhal, FlyFishShoot
+    {"Throw", 0.4f, 0.5f, 0.8f},         // Tsunami, Whale: heavier creatures, a lower whoosh
 };
 struct NamedSound {
     const char* templateName;
@@ -37,6 +38,7 @@ const NamedSound kByName[] = {
     {"WaterBomb", &kThrowSounds[6]},         {"Pufferfish", &kThrowSounds[7]},
     {"BouncingFish", &kThrowSounds[7]},      {"Narwhal", &kThrowSounds[7]},
     {"FlyFishShoot", &kThrowSounds[7]},
+    {"Tsunami", &kThrowSounds[8]},           {"Whale", &kThrowSounds[8]},
 };
 }  // namespace
 

@@ -8,6 +8,16 @@
 #include "game/projections/WaterProjection.h"
 #include "game/projections/WaterProjection_Bomb.h"
 #include "game/projections/WaterProjection_Flush.h"
+// Creatures, tornadoes, the maelstrom, geysers and bottles.
+#include "game/projections/BottleController.h"
+#include "game/projections/ContactRelay.h"
+#include "game/projections/Geysir.h"
+#include "game/projections/Projection.h"
+#include "game/projections/Projection_Maelstrom.h"
+#include "game/projections/Projection_Narwhal.h"
+#include "game/projections/Projection_PufferFish.h"
+#include "game/projections/Projection_Spawner.h"
+#include "game/projections/WaterTornado.h"
 
 namespace douse {
 // Binds the projection and prop components and their template fields.  Call once

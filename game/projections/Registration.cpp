@@ -28,6 +28,71 @@ engine::ComponentBinder<T> RegisterProjection(const std::string& name) {
         .Field("_damageType", &WaterProjection::_damageType);
     return binder;
 }
+template <class T>
+engine::ComponentBinder<T> RegisterCreature(const std::string& name) {
+    auto binder = engine::ComponentRegistry::Get().Register<T>(name);
+    Fields<T>{binder}
+        .Field("_isAB", &Projection::_isAB)
+        .Field("_isDifficulty", &Projection::_isDifficulty)
+        .Field("_isDifficultyHard", &Projection::_isDifficultyHard)
+        .Field("_delayedDestroyTimer", &Projection::_delayedDestroyTimer)
+        .Field("_vfxSmokeDisappear", &Projection::_vfxSmokeDisappear);
+    return binder;
+}
+
+// Creatures, tornadoes, the maelstrom, geysers and bottles.
+void RegisterCreatureComponents() {
+    auto& reg = engine::ComponentRegistry::Get();
+    RegisterCreature<Projection>("Projection");
+    RegisterCreature<Projection_Narwhal>("Projection_Narwhal")
+        .Field("_damagePerSlap", &Projection_Narwhal::_damagePerSlap)
+        .Field("_fxSlap", &Projection_Narwhal::_fxSlap)
+        .Field("_impactPoint", &Projection_Narwhal::_impactPoint);
+    RegisterCreature<Projection_PufferFish>("Projection_PufferFish")
+        .Field("_visual", &Projection_PufferFish::_visual)
+        .Field("_vfxWaterSplash", &Projection_PufferFish::_vfxWaterSplash)
+        .Field("_vfxExplosion", &Projection_PufferFish::_vfxExplosion)
+        .Field("_radiusExplosion", &Projection_PufferFish::_radiusExplosion)
+        .Field("_explosionForce", &Projection_PufferFish::_explosionForce)
+        .Field("_damage", &Projection_PufferFish::_damage);
+    RegisterCreature<Projection_Spawner>("Projection_Spawner")
+        .Field("_damage", &Projection_Spawner::_damage)
+        .Field("_objectPrefab", &Projection_Spawner::_objectPrefab);
+    reg.Register<Projection_Maelstrom>("Projection_Maelstrom")
+        .Field("_damage", &Projection_Maelstrom::_damage)
+        .Field("_attractionForce", &Projection_Maelstrom::_attractionForce)
+        .Field("_attractionForceMax", &Projection_Maelstrom::_attractionForceMax)
+        .Field("_geyserImpulse", &Projection_Maelstrom::_geyserImpulse)
+        .Field("_geyserTorqueImpulse", &Projection_Maelstrom::_geyserTorqueImpulse)
+        .Field("_timeToReachAttractionMax", &Projection_Maelstrom::_timeToReachAttractionMax)
+        .Field("_timeToBumpInTheAirMax", &Projection_Maelstrom::_timeToBumpInTheAirMax)
+        .Field("_timeAttractionMax", &Projection_Maelstrom::_timeAttractionMax);
+    RegisterProjection<WaterTornado>("WaterTornado")
+        .Field("_tornado", &WaterTornado::_tornado)
+        .Field("_moveRadius", &WaterTornado::_moveRadius)
+        .Field("_tornadoRadius", &WaterTornado::_tornadoRadius);
+    reg.Register<BulletTornado>("BulletTornado").Field("_tornadoPref", &BulletTornado::_tornadoPref);
+    reg.Register<ContactRelay>("ContactRelay")
+        .Field("_operation", &ContactRelay::_operation)
+        .Field("_tag", &ContactRelay::_tag)
+        .Field("_cooldown", &ContactRelay::_cooldown)
+        .Field("_maxCalls", &ContactRelay::_maxCalls);
+    reg.Register<Geysir>("Geysir")
+        .Field("_destroyDelay", &Geysir::_destroyDelay)
+        .Field("_destroyColliderDelay", &Geysir::_destroyColliderDelay)
+        .Field("_propulsionForce", &Geysir::_propulsionForce)
+        .Field("_damage", &Geysir::_damage);
+    reg.Register<GeysirManager>("GeysirManager")
+        .Field("_prefabGeysir", &GeysirManager::_prefabGeysir)
+        .Field("_targetedGeysirSpawnRate", &GeysirManager::_targetedGeysirSpawnRate)
+        .Field("_randomGeysirSpawnRate", &GeysirManager::_randomGeysirSpawnRate)
+        .Field("_randomGeysirMaxRange", &GeysirManager::_randomGeysirMaxRange)
+        .Field("_enemyChanceToBeTargeted", &GeysirManager::_enemyChanceToBeTargeted);
+    reg.Register<BottleController>("BottleController")
+        .Field("_smash", &BottleController::_smash)
+        .Field("_liquid", &BottleController::_liquid)
+        .Field("_explosionPrefab", &BottleController::_explosionPrefab);
+}
 }  // namespace
 
 void RegisterProjectionComponents() {
@@ -50,6 +115,7 @@ void RegisterProjectionComponents() {
     reg.Register<DestroyGameobjectIfAB>("DestroyGameobjectIfAB")
         .Field("_AB_Name", &DestroyGameobjectIfAB::_AB_Name)
         .Field("_destroyIfNotAb", &DestroyGameobjectIfAB::_destroyIfNotAb);
+    RegisterCreatureComponents();
 }
 
 }  // namespace douse

@@ -11,6 +11,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Resources.h"
 #include "platform/gestures/TouchProcessor.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Registration.h"
 #include "platform/tween/TweenAnimation.h"
@@ -30,6 +31,8 @@ protected:
         physics::RegisterComponents();
         RegisterPlayerComponents();
         fx::RegisterComponents();  // stream weapons carry effect components
+        tween::RegisterComponents();  // and creatures their animations,
+        nav::RegisterComponents();    // tornadoes their navigation agents
         RegisterProjectionComponents();
     }
 
@@ -96,7 +99,8 @@ protected:
     }
 
     // The flow scene with the rig as its player; the first frame (Home) is run.
-    void LoadRig() {
+    // With enemies (standing aside), a level stays in play until they are put out.
+    void LoadRig(int enemiesPerStep = 0) {
         // The slots a player equipped (this scene has no customize menu): slot n holds
         // weapon n unless a test stored others.
         for (int i = 1; i <= 3; ++i) {
@@ -105,7 +109,7 @@ protected:
         }
         maps.clear();
         bosses.clear();
-        for (int i = 0; i < 8; ++i) maps.push_back(MakeMap("Map" + std::to_string(i + 1), 2));
+        for (int i = 0; i < 8; ++i) maps.push_back(MakeMap("Map" + std::to_string(i + 1), 2, false, enemiesPerStep));
         for (int i = 0; i < 2; ++i) bosses.push_back(MakeMap("Boss" + std::to_string(i + 1), 2, true));
         const char* menus[] = {"menuHome", "menuGame", "menuLose", "menuWin", "menuCustomize"};
         Json gameComponent{{"type", "Game"}};

@@ -144,8 +144,25 @@ TEST_F(PlayerTest, PlayingSwitchesTheWeaponOnAfterTheHandAnimation) {
     }
 }
 
-TEST_F(PlayerTest, ChangeModeTurnsTheSelectorFortyFiveDegreesPerSlot) {
+TEST_F(PlayerTest, ChangeEndingAfterPlayLeavesTheWeaponOff) {
+    // The level ends while the hand is still on its way: the weapon must not come on
+    // behind the win, lose or home menu, with or without the triple bonus.
     LoadRig();
+    Player* p = player();
+    for (bool triple : {false, true})
+        for (States s : {States::Win, States::Lose, States::Home}) {
+            p->SetTripleBonus(triple);
+            game()->SetState(States::Playing);
+            rt.RunFrames(kLiveEarliest - 2);
+            game()->SetState(s);
+            rt.RunFrames(kLiveLatest);
+            EXPECT_FALSE(p->isRotating);
+            for (int i = 0; i < 3; ++i) EXPECT_FALSE(WeaponObject(i)->activeSelf()) << ToString(s) << " " << triple;
+        }
+}
+
+TEST_F(PlayerTest, ChangeModeTurnsTheSelectorFortyFiveDegreesPerSlot) {
+    LoadRig(1);
     Player* p = player();
     game()->SetState(States::Playing);
     rt.RunFrames(Frames(1.8f));

@@ -131,4 +131,28 @@ TEST_F(LevelTest, LaterStepsWaitForTheCharacterAndCanStillLoseTheLevel) {
     EXPECT_LT(Vector3::Distance(waiting->transform().position(), body->transform().position()), 5.0f);
 }
 
+// Switched on, the geyser manager of the game scene raises geysers on level 1's mesh,
+// ahead of the player and under the candle, and they put it out; switched off, none.
+TEST_F(LevelTest, GeysersOnTheMeshPutTheFirstCandleOut) {
+    Map* map = BuildLevel1();
+    ASSERT_TRUE(map);
+    auto* manager = (new engine::GameObject("Geysers", nullptr))->AddComponent<GeysirManager>();
+    manager->_prefabGeysir = engine::Resources::LoadTemplate("Projections/Geysir");
+    rt.Tick();
+    engine::Handle<Enemy> candle(map->steps[0]->enemies[0].get());
+    game->SetState(Game::States::Playing);
+    auto geysers = [&] {
+        int n = 0;
+        for (engine::Transform* c : map->transform().children()) n += c->gameObject().name() == "Geysir";
+        return n;
+    };
+    rt.RunFor(2.1);
+    EXPECT_EQ(geysers(), 0);
+    manager->SetGeysirBonus(true);
+    for (int frame = 0; frame < 60 * 10 && candle && !candle->IsDead(); ++frame) rt.Tick();
+    EXPECT_TRUE(!candle || candle->IsDead());
+    EXPECT_GE(geysers(), 1);
+    EXPECT_EQ(log.Count("error"), 0);
+}
+
 }  // namespace douse::test

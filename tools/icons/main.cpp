@@ -101,7 +101,23 @@ std::vector<Icon> Icons() {
              return Union(Wave(x, y, 0.5f, 0.13f, 1.2f, 0, 0.035f, 0.15f, 0.85f),
                           Wave(x, y, 0.5f, 0.13f, 1.2f, kPi, 0.035f, 0.15f, 0.85f));
          }},
-        {"Fish", {0.55f, 0.95f, 0.75f}, {0.10f, 0.65f, 0.45f}, [](float x, float y) { return Fish(x, y, 0.45f, 0.5f, 1.3f); }},
+        {"Fish", {1.0f, 0.80f, 0.45f}, {0.90f, 0.45f, 0.15f}, [](float x, float y) {
+             // A puffer fish: a round body ringed with spikes, a small tail.
+             const float cx = 0.46f, cy = 0.52f, r = 0.2f;
+             float d = Circle(x, y, cx, cy, r);
+             for (int i = 0; i < 10; ++i) {
+                 float a = (i + 0.5f) * 2 * kPi / 10;
+                 if (std::cos(a) > 0.8f) continue;  // the tail side stays smooth
+                 float ux = std::cos(a), uy = std::sin(a), vx = -uy, vy = ux;
+                 float bx = cx + ux * (r - 0.02f), by = cy + uy * (r - 0.02f);
+                 d = Union(d, Triangle(x, y, bx + vx * 0.045f, by + vy * 0.045f, bx - vx * 0.045f, by - vy * 0.045f,
+                                       cx + ux * (r + 0.1f), cy + uy * (r + 0.1f)));
+             }
+             d = Union(d, Triangle(x, y, cx + 0.17f, cy, cx + 0.33f, cy - 0.11f, cx + 0.33f, cy + 0.11f));
+             float eye = Circle(x, y, cx - 0.08f, cy - 0.06f, 0.035f);
+             float mouth = Circle(x, y, cx - 0.19f, cy + 0.03f, 0.03f);
+             return Cut(Cut(d, eye), mouth);
+         }},
         {"Maelstrom", {0.45f, 0.65f, 1.0f}, {0.10f, 0.20f, 0.70f}, [](float x, float y) {
              // A spiral.
              float dx = x - 0.5f, dy = y - 0.5f, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
