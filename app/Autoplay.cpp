@@ -344,10 +344,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     int exitCode = 0;
 
     for (int n = 0; n < options.levels && !rt.quitRequested(); ++n) {
-        // The home screen, with the level built.
-        for (int i = 0; i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home); ++i) rt.Tick();
+        // The home screen, with the level built (or a level a script has started).
+        const bool started = n == 0 && QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Playing;
+        for (int i = 0; !started && i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home); ++i) rt.Tick();
         Game* game = QVBehaviour::GAME.get();
-        if (!game || game->state() != States::Home) {
+        if (!game || (!started && game->state() != States::Home)) {
             engine::Log::Error("[autoplay] the game never reached its home screen; stopping");
             exitCode = 1;
             break;
@@ -358,7 +359,7 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
 
         // Press play when the home menu has a button; otherwise start the level directly.
-        if (ui::Button* play = ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
+        if (ui::Button* play = started ? nullptr : ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
             hand.Tap(Center(*play));
             // An interstitial may come first; it pauses the game until it is closed.
             for (int i = 0; i < 3600 && game->state() == States::Home; ++i) {
@@ -434,6 +435,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"enemies_killed", stats.enemiesKilled},
                           {"revivals", stats.revivals},
                           {"weapons", weapons}});
+        if (options.stayOnLastResult && n + 1 == options.levels) {
+            levels.back()["interstitials"] = Impressions(sdk::AdFormat::Interstitial) - interstitials0;
+            levels.back()["rewardeds"] = Impressions(sdk::AdFormat::Rewarded) - rewardeds0;
+            break;
+        }
         // Back to the home screen through the menu on screen, closing the advertisement
         // that may come in between.
         DriveUntil(rt, hand, 90, [] { return false; });
