@@ -20,12 +20,15 @@
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 #include "game/flow/Step.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/PrefabThrower.h"
 #include "game/projections/Projections.h"
 #include "platform/fx/ParticleSystem.h"
+#include "game/ui/DragDrop.h"
+#include "game/ui/MenuCustomize.h"
+#include "game/ui/Menus.h"
 #include "game/projections/Projection.h"
 #include "game/projections/WaterProjection_Bomb.h"
 #include "platform/engine/Time.h"
@@ -264,10 +267,38 @@ ui::Button* ActiveButton(engine::GameObject* g) {
     return nullptr;
 }
 
-// A person closes a full-screen advertisement as soon as it lets them.
+// A person closes a full-screen advertisement as soon as it lets them, and watches a
+// rewarded one to its end to earn the reward.
 void CloseAdWhenAllowed() {
     sdk::AdMediation& ads = sdk::AdMediation::Get();
-    if (ads.overlay().closeAllowed()) ads.Close();
+    const sdk::AdOverlay& o = ads.overlay();
+    if (o.kind == sdk::AdOverlay::Kind::Rewarded && !o.rewardGranted) return;
+    if (o.closeAllowed()) ads.Close();
+}
+
+MenuCustomize* Customize(Game& game) { return dynamic_cast<MenuCustomize*>(game.menuCustomize.get()); }
+
+// The three equipped kinds by name, as the customize menu holds them.
+nlohmann::ordered_json EquippedNames(Game& game) {
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    MenuCustomize* menu = Customize(game);
+    for (int i = 0; i < 3; ++i) {
+        DragDrop* slot = menu ? menu->Slot(i) : nullptr;
+        names.push_back(std::string(ToString(slot ? slot->waterType() : WaterProjectionType::NONE)));
+    }
+    return names;
+}
+
+// The kinds the customize menu offers unlocked, slots and list together.
+std::vector<WaterProjectionType> UnlockedKinds(Game& game) {
+    std::vector<WaterProjectionType> kinds;
+    MenuCustomize* menu = Customize(game);
+    if (!menu) return kinds;
+    for (auto* group : {menu->_groupEquiped.get(), menu->_groupUnequiped.get()})
+        if (group)
+            for (DragDrop* dd : group->GetComponentsInChildren<DragDrop>(true))
+                if (!dd->_is_lock && dd->waterType() != WaterProjectionType::NONE) kinds.push_back(dd->waterType());
+    return kinds;
 }
 
 int Impressions(sdk::AdFormat f) { return sdk::AdMediation::Get().impressions(f); }
@@ -277,6 +308,50 @@ const char* ResultName(States s) {
 }
 
 }  // namespace
+
+// Runs frames, feeding the hand and closing advertisements, until done() or the cap.
+template <class Done>
+void DriveUntil(engine::Runtime& rt, Hand& hand, int cap, Done done) {
+    for (int i = 0; i < cap && !done() && !rt.quitRequested(); ++i) {
+        CloseAdWhenAllowed();
+        hand.Step();
+        rt.Tick();
+    }
+}
+
+// On the home screen after a win that unlocked `kind`: opens the customize menu, puts the
+// weapon into a slot (a drag or two quick taps, by the seed) unless it already holds
+// one, and closes the menu with DONE.
+void EquipFromCustomize(engine::Runtime& rt, Hand& hand, Game& game, WaterProjectionType kind) {
+    MenuCustomize* menu = Customize(game);
+    auto* home = dynamic_cast<MenuHome*>(game.menuHome.get());
+    if (!menu || !home || !home->bCustom || !home->bCustom->IsInteractable()) return;
+    hand.Tap(Center(*home->bCustom));
+    DriveUntil(rt, hand, 120, [&] { return !hand.busy() && menu->gameObject().activeInHierarchy(); });
+    if (!menu->gameObject().activeInHierarchy()) return;
+    DriveUntil(rt, hand, 10, [] { return false; });
+    DragDrop* icon = nullptr;
+    if (menu->_groupUnequiped)
+        for (DragDrop* dd : menu->_groupUnequiped->GetComponentsInChildren<DragDrop>())
+            if (dd->waterType() == kind && !dd->_is_lock) icon = dd;
+    if (icon) {
+        DragDrop* slot = menu->Slot(engine::Random::Range(0, 3));
+        if (slot) {
+            engine::Vector2 from = Center(*icon), to = Center(*slot);
+            if (engine::Random::Range(0, 2) == 0) {
+                hand.Pan(from, to - from, 12);
+            } else {
+                hand.Tap(from);
+                hand.Tap(to);
+            }
+            DriveUntil(rt, hand, 120, [&] { return !hand.busy(); });
+            DriveUntil(rt, hand, 20, [] { return false; });  // the lone selection of a drag lapses
+        }
+    }
+    if (rt.quitRequested()) return;
+    if (menu->_done && menu->_done->IsInteractable()) hand.Tap(Center(*menu->_done));
+    DriveUntil(rt, hand, 120, [&] { return !hand.busy() && !menu->gameObject().activeInHierarchy(); });
+}
 
 int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
@@ -301,6 +376,8 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
             break;
         }
         std::string mapName = game->map ? game->map->gameObject().templateName() : "";
+        std::vector<WaterProjectionType> unlockedBefore = UnlockedKinds(*game);
+        nlohmann::ordered_json weapons = EquippedNames(*game);
         int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
 
         // Press play when the home menu has a button; otherwise start the level directly.
@@ -379,7 +456,8 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"game_seconds", std::round(seconds * 1000) / 1000},
                           {"throws", throws},
                           {"enemies_killed", stats.enemiesKilled},
-                          {"revivals", stats.revivals}});
+                          {"revivals", stats.revivals},
+                          {"weapons", weapons}});
         if (options.stayOnLastResult && n + 1 == options.levels) {
             levels.back()["interstitials"] = Impressions(sdk::AdFormat::Interstitial) - interstitials0;
             levels.back()["rewardeds"] = Impressions(sdk::AdFormat::Rewarded) - rewardeds0;
@@ -387,18 +465,36 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         }
         // Back to the home screen through the menu on screen, closing the advertisement
         // that may come in between.
-        rt.RunFrames(90);
+        DriveUntil(rt, hand, 90, [] { return false; });
+        // Sometimes a person takes the rewarded unlock the win menu offers, watches it to
+        // the end and lets the bar run to the weapon.
+        auto* win = dynamic_cast<MenuWin*>(game->menuWin.get());
+        if (end == States::Win && win && win->bUnlock && win->bUnlock->IsInteractable() &&
+            win->bUnlock->gameObject().activeInHierarchy() && engine::Random::Range(0, 4) == 0) {
+            hand.Tap(Center(*win->bUnlock));
+            DriveUntil(rt, hand, 60 * 20, [&] {
+                return !hand.busy() && !sdk::AdMediation::Get().overlay().visible() && win->bClaim &&
+                       win->bClaim->gameObject().activeInHierarchy();
+            });
+        }
         AMenu* menu = end == States::Win ? game->menuWin.get() : end == States::Lose ? game->menuLose.get() : game->menuGame.get();
         ui::Button* back = ActiveButton(menu ? &menu->gameObject() : nullptr);
         if (back) hand.Tap(Center(*back));
-        for (int i = 0; back && i < 3600 && game->state() != States::Home; ++i) {
-            CloseAdWhenAllowed();
-            hand.Step();
-            rt.Tick();
-        }
-        if (game->state() != States::Home) game->SetState(States::Home);
+        DriveUntil(rt, hand, back ? 3600 : 0, [&] { return game->state() == States::Home; });
         levels.back()["interstitials"] = Impressions(sdk::AdFormat::Interstitial) - interstitials0;
         levels.back()["rewardeds"] = Impressions(sdk::AdFormat::Rewarded) - rewardeds0;
+        // A frame count leaves the moment on screen as it is.
+        if (rt.quitRequested()) break;
+        if (game->state() != States::Home) game->SetState(States::Home);
+        // A new weapon: equip it before the next level.
+        if (game->state() == States::Home && !rt.quitRequested()) {
+            rt.RunFrames(30);
+            for (WaterProjectionType kind : UnlockedKinds(*game))
+                if (std::find(unlockedBefore.begin(), unlockedBefore.end(), kind) == unlockedBefore.end()) {
+                    EquipFromCustomize(rt, hand, *game, kind);
+                    break;
+                }
+        }
     }
     PrefabThrower::Thrown.RemoveListener(listener);
 

@@ -7,7 +7,7 @@
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 #include "platform/engine/Runtime.h"
 #include "platform/sdk/ads/AdMediation.h"
 #include "platform/ui/Canvas.h"

@@ -12,6 +12,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/sdk/Journal.h"
+#include "platform/sdk/ads/AdMediation.h"
 #include "platform/audio/Audio.h"
 #include "platform/fx/FX.h"
 #include "platform/navigation/NavMesh.h"
@@ -51,6 +52,16 @@ void RegisterGameComponents() {
 bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     sdk::Journal::SetFolder(engine::DataFolder::Get());
     RegisterGameComponents();
+
+    // A full-screen advertisement takes the back key before any screen: it closes the ad
+    // once its close button shows, and is swallowed until then (and by the consent question).
+    runtime.Service<ui::BackStack>().Push(
+        [] {
+            sdk::AdMediation& ads = sdk::AdMediation::Get();
+            if (ads.overlay().closeAllowed()) return ads.Close();
+            return ads.overlay().visible();
+        },
+        nullptr, ui::BackStack::kOverlay);
 
     // Everything the game cannot play without is loaded below: the services template,
     // the scene, and through the scene's fields the rig, the maps with their enemies

@@ -4,7 +4,7 @@
 
 #include "game/enemies/EnemyStats.h"
 #include "game/flow/Map.h"
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 #include "game/flow/Step.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Random.h"

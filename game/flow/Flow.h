@@ -6,12 +6,12 @@
 
 #include "game/flow/AMenu.h"
 #include "game/flow/Cam.h"
+#include "game/flow/Character.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/JsonUtilityArray.h"
 #include "game/flow/Map.h"
 #include "game/flow/Module.h"
-#include "game/flow/Player.h"
 #include "game/flow/QVBehaviour.h"
 #include "game/flow/QVSingleton.h"
 #include "game/flow/QVTransformExtensions.h"

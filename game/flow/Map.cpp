@@ -1,7 +1,7 @@
 #include "game/flow/Map.h"
 
 #include "game/flow/Game.h"
-#include "game/flow/Player.h"
+#include "game/flow/Character.h"
 #include "game/flow/Step.h"
 #include "platform/engine/Log.h"
 
@@ -35,9 +35,8 @@ void Map::Awake() {
         engine::Log::Error("[flow] " + gameObject().templateName() + ": a map needs at least one active Step under its stepsParent");
         return;
     }
-    if (Player* p = player())
-        if (Character* c = p->character())
-            c->transform().SetPositionAndRotation(steps[0]->transform().position(), steps[0]->transform().rotation());
+    if (Character* c = playerCharacter())
+        c->transform().SetPositionAndRotation(steps[0]->transform().position(), steps[0]->transform().rotation());
 }
 
 void Map::Start() {

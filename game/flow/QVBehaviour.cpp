@@ -3,7 +3,6 @@
 #include "game/flow/Cam.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
-#include "game/flow/Player.h"
 #include "game/flow/ResourcesManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
@@ -13,7 +12,7 @@ namespace douse {
 namespace {
 
 bool RegistryComplete() {
-    return QVBehaviour::GAME && QVBehaviour::DATAMANAGER && QVBehaviour::RESOURCESMANAGER && QVBehaviour::PLAYER &&
+    return QVBehaviour::GAME && QVBehaviour::DATAMANAGER && QVBehaviour::RESOURCESMANAGER && QVBehaviour::PLAYER.alive() &&
            QVBehaviour::CAM;
 }
 
@@ -41,8 +40,11 @@ Game* QVBehaviour::game() const { return GAME.get(); }
 DataManager* QVBehaviour::dataManager() const { return DATAMANAGER.get(); }
 ResourcesManager* QVBehaviour::resourcesManager() const { return RESOURCESMANAGER.get(); }
 gearvane::QVManager* QVBehaviour::qvManager() const { return QVMANAGER.get(); }
-Player* QVBehaviour::player() const { return PLAYER.get(); }
 Cam* QVBehaviour::cam() const { return CAM.get(); }
+
+Character* QVBehaviour::playerCharacter() const {
+    return PLAYER.alive() && playerLink.character ? playerLink.character(PLAYER) : nullptr;
+}
 
 void QVBehaviour::FillRegistry() {
     QVMANAGER = gearvane::QVManager::instance;
@@ -53,7 +55,7 @@ void QVBehaviour::FillRegistry() {
         FillSlot(GAME, *root);
         FillSlot(DATAMANAGER, *root);
         FillSlot(RESOURCESMANAGER, *root);
-        FillSlot(PLAYER, *root);
+        if (!PLAYER.alive() && playerLink.find) PLAYER = playerLink.find(*root);
         FillSlot(CAM, *root);
         if (RegistryComplete()) return;
     }

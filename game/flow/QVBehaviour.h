@@ -21,6 +21,7 @@ class Game;
 class DataManager;
 class ResourcesManager;
 class Player;
+class Character;
 class Cam;
 
 // The platform's on-screen keyboard, as the keyboard wait sees it.
@@ -36,6 +37,14 @@ struct KeyboardRequest {
     bool autocorrection = false, multiline = false, secure = false, alert = false;
     std::string textPlaceholder;
     int characterLimit = 0;
+};
+
+// The player's rig lives above this module (game/player): its registration tells the
+// registry how to find a rig under a scene object and how to reach the rig's body.  The
+// flow itself only holds the PLAYER handle; player() is defined with the rig.
+struct PlayerLink {
+    engine::Handle<Player> (*find)(engine::GameObject& root) = nullptr;
+    Character* (*character)(const engine::Handle<Player>& rig) = nullptr;
 };
 
 // A pending InvokeCallback; 0 is none.
@@ -57,6 +66,9 @@ public:
     gearvane::QVManager* qvManager() const;
     Player* player() const;
     Cam* cam() const;
+    // The player's body (the rig's Character); null while there is no player.
+    Character* playerCharacter() const;
+    static inline PlayerLink playerLink;
 
     // Runs lambda once after delay seconds of real time (unscaleTIme) or game time.  The
     // wait ends without calling it when this object is deactivated or destroyed first.

@@ -32,7 +32,6 @@ void RegisterFlowComponents() {
         .Field("jumpNb", &Step::jumpNb);
     r.Register<DataManager>("DataManager");
     r.Register<Cam>("Cam").Field("qvCamera", &Cam::qvCamera);
-    r.Register<Player>("Player");
     r.Register<Character>("Character");
     r.Register<Shortcut>("Shortcut");
     r.Register<AMenu>("AMenu");

@@ -2,7 +2,7 @@
 
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
-#include "game/flow/Player.h"
+#include "game/flow/Character.h"
 #include "platform/engine/Runtime.h"
 #include "platform/tween/Tween.h"
 
@@ -29,8 +29,7 @@ void Step::Activation() {
     Game* g = game();
     Map* map = g ? g->map.get() : nullptr;
     Step* target = map ? map->currentStep() : nullptr;
-    Player* p = player();
-    Character* body = p ? p->character() : nullptr;
+    Character* body = playerCharacter();
     if (!target || !body) {
         Landed();
         return;

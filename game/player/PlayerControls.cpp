@@ -1,7 +1,6 @@
 #include "game/player/PlayerControls.h"
 
-#include "game/flow/Player.h"
-#include "game/player/WeaponData.h"
+#include "game/player/Player.h"
 
 namespace douse {
 
@@ -27,17 +26,6 @@ void WeaponButton::Start() {
         b->onClick.AddListener([this] {
             if (Player* p = player()) p->ChangeMode(slot);
         }, this);
-}
-
-void WeaponButtons::SetIcone(int i, const WeaponData& data) {
-    if (i < 0 || i >= static_cast<int>(buttons.size()) || !buttons[static_cast<size_t>(i)]) return;
-    WeaponButton& b = *buttons[static_cast<size_t>(i)];
-    bool equipped = data.waterType != WaterProjectionType::NONE;
-    if (b.icon) {
-        b.icon->sprite = data.sprite;
-        b.icon->gameObject().SetActive(equipped && data.sprite);
-    }
-    if (auto* button = b.GetComponent<ui::Button>()) button->SetInteractable(equipped);
 }
 
 }  // namespace douse

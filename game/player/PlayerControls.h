@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/flow/QVBehaviour.h"
-#include "game/player/WeaponIcons.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -34,11 +33,10 @@ protected:
     void Start() override;
 };
 
-// The panel of the three weapon buttons.
-class WeaponButtons : public QVBehaviour, public WeaponIcons {
+// The panel of the three weapon buttons; the in-game menu shows the equipped weapons on them.
+class WeaponButtons : public QVBehaviour {
 public:
     std::vector<engine::Handle<WeaponButton>> buttons;
-    void SetIcone(int i, const WeaponData& data) override;
 };
 
 }  // namespace douse

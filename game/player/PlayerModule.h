@@ -1,13 +1,14 @@
 // player: the player's rig and weapons.  Touch input (Inputs, the swipe source, and
 // UiJoystick), the weapon kinds and catalogue (WaterProjectionType, WeaponData,
 // WeaponDatas), the emitter that throws projectiles (PrefabThrower) and the rig's
-// on-screen controls.  The Player controller itself lives with the flow code
-// (game/flow/Player.h), which the registry names.  Needs: flow, physics, ui, render,
+// on-screen controls, and the Player controller, which the registry reaches through the
+// link its registration installs.  Needs: flow, physics, ui, render,
 // gestures, tween, services.
 #pragma once
 
 #include "game/player/DamageType.h"
 #include "game/player/Inputs.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/PrefabThrower.h"
 #include "game/player/UiJoystick.h"

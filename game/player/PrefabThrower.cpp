@@ -4,7 +4,7 @@
 
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"

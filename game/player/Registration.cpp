@@ -1,4 +1,4 @@
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerModule.h"
 #include "platform/engine/Template.h"
 #include "platform/render/Registration.h"
@@ -7,7 +7,6 @@ namespace douse {
 
 void RegisterPlayerComponents() {
     auto& r = engine::ComponentRegistry::Get();
-    // Adds the rig's scene-set fields to the Player the flow code registers.
     r.Register<Player>("Player")
         .Field("handObject", &Player::handObject)
         .Field("handObject2", &Player::handObject2)
@@ -22,8 +21,6 @@ void RegisterPlayerComponents() {
         .Field("currentMode", &Player::currentMode)
         .Field("mat", &Player::mat)
         .Field("gradient", &Player::gradient)
-        .Field("rigIcons", &Player::rigIcons)
-        .Field("defaultWeapons", &Player::defaultWeapons)
         .Field("_fireRateMultiplier", &Player::_fireRateMultiplier);
     r.Register<Inputs>("Inputs");
     r.Register<UiJoystick>("UiJoystick")

@@ -6,7 +6,7 @@
 #include "game/enemies/EnemyFlame.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 #include "game/flow/Step.h"
 #include "game/projections/Interactibles.h"
 #include "platform/engine/Random.h"

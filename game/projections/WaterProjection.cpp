@@ -4,7 +4,7 @@
 #include "game/enemies/BossFlame.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyFlame.h"
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 #include "game/projections/Interactibles.h"
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Collider.h"

@@ -4,6 +4,16 @@
 #include <cmath>
 
 #include "game/flow/Game.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerControls.h"
+#include "game/player/WeaponData.h"
+#include "game/ui/ButtonCooldown.h"
+#include "game/ui/DragDrop.h"
+#include "game/ui/FeaturesUnlock.h"
+#include "game/ui/LockedWeapon.h"
+#include "game/ui/MenuCustomize.h"
+#include "platform/engine/Runtime.h"
+#include "platform/ui/BackStack.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
@@ -78,6 +88,7 @@ void MenuHome::Start() {
                 }
                 g->menuCustomize->gameObject().SetActive(true);
                 gameObject().SetActive(false);
+                if (UI_BossProgress* strip = UI_BossProgress::Instance()) strip->gameObject().SetActive(false);
             },
             this);
 }
@@ -121,7 +132,41 @@ void MenuHome::FeedbackCustomButton(bool value) {
 
 void MenuGame::Start() {
     QVBehaviour::Start();
-    if (bBack) bBack->onClick.AddListener([] { ShowInterstitial([] { GoTo(Game::States::Home); }); }, this);
+    if (bBack) bBack->onClick.AddListener([this] { Back(); }, this);
+}
+
+void MenuGame::Back() {
+    ShowInterstitial([] { GoTo(Game::States::Home); });
+}
+
+void MenuGame::OnEnable() {
+    // In play the back key leaves the level, as the home button does.
+    backId_ = engine::Runtime::Current().Service<ui::BackStack>().Push(
+        [this] {
+            Back();
+            return true;
+        },
+        this);
+}
+
+void MenuGame::OnDisable() {
+    if (auto* back = engine::Runtime::Current().FindService<ui::BackStack>()) back->Remove(backId_);
+    backId_ = 0;
+}
+
+void MenuGame::SetIcone(int i, const WeaponData& data) {
+    if (bWeapons.empty())
+        if (Player* p = player())
+            if (auto* rig = p->GetComponentInChildren<WeaponButtons>(true))
+                for (auto& b : rig->buttons) bWeapons.emplace_back(b ? b->GetComponent<ui::Button>() : nullptr);
+    if (i < 0 || i >= static_cast<int>(bWeapons.size()) || !bWeapons[static_cast<size_t>(i)]) return;
+    ui::Button& button = *bWeapons[static_cast<size_t>(i)];
+    engine::Transform& t = button.transform();
+    if (ui::Image* icon = t.childCount() > 0 ? t.GetChild(0)->gameObject().GetComponent<ui::Image>() : nullptr) {
+        icon->sprite = data.sprite;
+        icon->SetEnabled(data.sprite != nullptr);
+    }
+    button.SetInteractable(data.waterType != WaterProjectionType::NONE);
 }
 
 void MenuGame::SetBottleButton(bool value) { SetShown(bBottle, value); }
@@ -146,8 +191,8 @@ void MenuWin::Start() {
                 if (!ads) return;
                 ads->ShowRewarded([](bool earned) {
                     if (!earned) return;
-                    // Feature unlocking arrives in a later build; nothing to unlock yet.
-                    engine::Log::Info("[menu] reward earned; there is no feature table to unlock from yet");
+                    Game* g = QVBehaviour::GAME.get();
+                    if (auto* unlock = dynamic_cast<FeaturesUnlock*>(g ? g->FeaturesUnlock() : nullptr)) unlock->UnlockNow();
                 });
             },
             this);
@@ -219,7 +264,8 @@ void RegisterMenuComponents() {
     r.Register<MenuGame>("MenuGame")
         .Field("bBack", &MenuGame::bBack)
         .Field("bBottle", &MenuGame::bBottle)
-        .Field("bTyphoon", &MenuGame::bTyphoon);
+        .Field("bTyphoon", &MenuGame::bTyphoon)
+        .Field("bWeapons", &MenuGame::bWeapons);
     r.Register<MenuLose>("MenuLose").Field("bRetry", &MenuLose::bRetry);
     r.Register<MenuWin>("MenuWin")
         .Field("_fxUnlock", &MenuWin::_fxUnlock)
@@ -229,6 +275,25 @@ void RegisterMenuComponents() {
         .Field("_backImg", &MenuWin::_backImg)
         .Field("_fillImg", &MenuWin::_fillImg)
         .Field("_percentTxt", &MenuWin::_percentTxt);
+    r.Register<FeaturesUnlock>("FeaturesUnlock")
+        .Field("_unlockAll", &FeaturesUnlock::_unlockAll)
+        .Field("_lockedFeatures", &FeaturesUnlock::_lockedFeatures);
+    r.Register<LockedWeapon>("LockedWeapon").Field("dd", &LockedWeapon::dd);
+    r.Register<DragDrop>("DragDrop")
+        .Field("_waterType", &DragDrop::_waterType)
+        .Field("image", &DragDrop::image)
+        .Field("icon", &DragDrop::icon)
+        .Field("lockimg", &DragDrop::lockimg);
+    r.Register<MenuCustomize>("MenuCustomize")
+        .Field("_done", &MenuCustomize::_done)
+        .Field("_groupEquiped", &MenuCustomize::_groupEquiped)
+        .Field("_groupUnequiped", &MenuCustomize::_groupUnequiped)
+        .Field("_fakeImage", &MenuCustomize::_fakeImage);
+    r.Register<ButtonCooldown>("ButtonCooldown")
+        .Field("_cooldown", &ButtonCooldown::_cooldown)
+        .Field("_resetOnStateChange", &ButtonCooldown::_resetOnStateChange)
+        .Field("_imagesFill", &ButtonCooldown::_imagesFill)
+        .Field("_imagesTransparent", &ButtonCooldown::_imagesTransparent);
     RegisterBossProgressComponent();
 }
 

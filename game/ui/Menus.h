@@ -3,7 +3,10 @@
 // buttons go through an interstitial advertisement first.
 #pragma once
 
+#include <vector>
+
 #include "game/flow/AMenu.h"
+#include "game/player/WeaponIcons.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Texture.h"
 
@@ -38,16 +41,26 @@ private:
     engine::Color customColor_{1, 1, 1, 1};
 };
 
-class MenuGame : public AMenu {
+class MenuGame : public AMenu, public WeaponIcons {
 public:
     engine::Handle<ui::Button> bBack;
     engine::Handle<ui::Button> bBottle;
     engine::Handle<ui::Button> bTyphoon;
+    // One per equipped slot; the icon is the image on each button's first child.  Left
+    // empty in the scene, they are the rig's own weapon buttons.
+    std::vector<engine::Handle<ui::Button>> bWeapons;
     void SetBottleButton(bool value);
     void SetTyphoonButton(bool value);
+    void SetIcone(int i, const WeaponData& data) override;
 
 protected:
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Back();
+    int backId_ = 0;
 };
 
 class MenuLose : public AMenu {

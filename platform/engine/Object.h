@@ -54,6 +54,8 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
+    // Whether the object still lives; unlike the conversion above, T may be incomplete.
+    bool alive() const { return anchor_ && anchor_->object; }
     operator T*() const { return get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator!=(std::nullptr_t) const { return get() != nullptr; }

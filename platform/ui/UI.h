@@ -7,6 +7,7 @@
 // by the renderer in every mode, so everything works headless.
 #pragma once
 
+#include "platform/ui/BackStack.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventHandlers.h"

@@ -35,8 +35,11 @@ constexpr double kLevelTimeout = 60;  // game seconds
     {
         engine::DataFolder::Set(folder);
         engine::Prefs::Open(folder / engine::Prefs::kFileName);
-        // The stored slots, as the customize menu keeps them (keys carry the digit 1).
+        // The stored slots, as the customize menu keeps them (keys carry the digit 1), with
+        // every weapon unlocked: the start-up restore puts the kind in slot 2, the one
+        // selected in play, and leaves the other two slots empty.
         for (const char* slot : {"SLOT11", "SLOT21", "SLOT31"}) engine::Prefs::SetInt(slot, static_cast<int>(kind));
+        engine::Prefs::SetInt("UNLOCKLEVEL1", 100);
         engine::Random::InitState(11);
         engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
         engine::Runtime rt;

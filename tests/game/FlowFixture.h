@@ -10,6 +10,7 @@
 
 #include "game/enemies/Enemies.h"
 #include "game/flow/Flow.h"
+#include "game/player/PlayerModule.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
@@ -62,6 +63,7 @@ protected:
         engine::Prefs::DeleteAll();
         gearvane::RegisterComponents();
         RegisterFlowComponents();
+        RegisterPlayerComponents();
         RegisterEnemyComponents();
         // The real enemies, with the step's wake-up counted on the way.
         auto& hooks = Step::enemyHooks();

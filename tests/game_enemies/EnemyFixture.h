@@ -7,6 +7,7 @@
 
 #include "game/enemies/Enemies.h"
 #include "game/flow/Flow.h"
+#include "game/player/Player.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"

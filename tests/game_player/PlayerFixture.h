@@ -6,7 +6,7 @@
 
 #include "game/projections/Projections.h"
 #include "platform/fx/FX.h"
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerModule.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Resources.h"
@@ -88,8 +88,7 @@ protected:
                     {"slider", {{"ref", "slider"}}},
                     {"headSprites", Json::array({Json{{"ref", "icon0"}}, Json{{"ref", "icon1"}}, Json{{"ref", "icon2"}}})},
                     {"mat", {{"color", "#ffffff"}}},
-                    {"gradient", {{"colors", Json::array({Json{{"color", "#3060ff"}, {"time", 0}}, Json{{"color", "#ff4020"}, {"time", 1}}})}}},
-                    {"defaultWeapons", Json::array({1, 2, 3})}};
+                    {"gradient", {{"colors", Json::array({Json{{"color", "#3060ff"}, {"time", 0}}, Json{{"color", "#ff4020"}, {"time", 1}}})}}}};
         Json catalogue{{"type", "WeaponDatas"},
                        {"_datas", Json::array({Json{{"waterType", 1}, {"prefab", {{"ref", "w1"}}}},
                                                Json{{"waterType", 2}, {"prefab", {{"ref", "w2"}}}},
@@ -102,6 +101,12 @@ protected:
     // The flow scene with the rig as its player; the first frame (Home) is run.
     // With enemies (standing aside), a level stays in play until they are put out.
     void LoadRig(int enemiesPerStep = 0) {
+        // The slots a player equipped (this scene has no customize menu): slot n holds
+        // weapon n unless a test stored others.
+        for (int i = 1; i <= 3; ++i) {
+            std::string key = "SLOT" + std::to_string(i) + "1";
+            if (!engine::Prefs::HasKey(key)) engine::Prefs::SetInt(key, i);
+        }
         maps.clear();
         bosses.clear();
         for (int i = 0; i < 8; ++i) maps.push_back(MakeMap("Map" + std::to_string(i + 1), 2, false, enemiesPerStep));

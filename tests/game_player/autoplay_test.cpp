@@ -26,6 +26,10 @@ namespace {
 TEST(Autoplay, PlaysLevelsThroughInputAndWritesItsReport) {
     engine::Random::InitState(7);
     engine::Prefs::DeleteAll();
+    // The weapons a player equipped (this scene has no customize menu to restore them).
+    engine::Prefs::SetInt("SLOT11", 1);
+    engine::Prefs::SetInt("SLOT21", 8);
+    engine::Prefs::SetInt("SLOT31", 5);
     engine::Runtime rt;
     engine::LogCapture log;
     render::RegisterComponents();

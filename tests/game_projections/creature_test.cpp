@@ -6,6 +6,7 @@
 
 #include "game/enemies/Enemies.h"
 #include "game/flow/Flow.h"
+#include "game/player/Player.h"
 #include "game/projections/Projections.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"

@@ -5,6 +5,7 @@
 
 #include "game/enemies/Enemies.h"
 #include "game/flow/Flow.h"
+#include "game/player/Player.h"
 #include "game/projections/Projections.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"

@@ -268,6 +268,19 @@ std::vector<Picture> Pictures() {
              if (y < 0.3f) r = r * 0.7f + 0.3f, g = g * 0.7f + 0.3f, b = b * 0.7f + 0.3f;
              if (d > -0.06f) r *= 0.8f, g *= 0.8f, b *= 0.8f;
          }},
+        // The padlock over a weapon not unlocked yet: a shackle over a body with a keyhole.
+        {"Lock", 128, 128, [](float x, float y, float& r, float& g, float& b, float& a) {
+             float ring = std::fabs(Circle(x, y, 0.5f, 0.4f, 0.2f)) - 0.06f;
+             float shackle = std::max(ring, y - 0.5f);
+             float body = Box(x, y, 0.5f, 0.64f, 0.3f, 0.22f, 0.07f);
+             float hole = Union(Circle(x, y, 0.5f, 0.6f, 0.06f), Box(x, y, 0.5f, 0.7f, 0.025f, 0.08f, 0.0f));
+             float outline = Union(shackle, body) - 0.035f;
+             a = outline < 0 ? 1.0f : 0.0f;
+             r = g = b = 0.15f;
+             if (shackle < 0) r = 0.78f, g = 0.8f, b = 0.86f;
+             if (body < 0) r = 1.0f, g = 0.78f, b = 0.25f;
+             if (body < 0 && hole < 0) r = 0.35f, g = 0.22f, b = 0.05f;
+         }},
         // The boss progress strip's points: a level to come, a level passed, the boss.
         {"PointDefault", 128, 128, [](float x, float y, float& r, float& g, float& b, float& a) {
              float d = Circle(x, y, 0.5f, 0.5f, 0.44f);

@@ -1,4 +1,4 @@
-#include "game/flow/Player.h"
+#include "game/player/Player.h"
 
 #include <string>
 
@@ -19,6 +19,20 @@ namespace {
 // Reference screen height of the swipe scale.
 constexpr float kReferenceHeight = 2688.0f;
 constexpr float kDegreesPerPixel = 0.1f;
+}  // namespace
+
+// The registry's accessor and link live with the rig, which the flow below does not see;
+// the link is in place as soon as the rig's code is part of the program.
+Player* QVBehaviour::player() const { return PLAYER.get(); }
+
+namespace {
+[[maybe_unused]] const bool kRegistryLinked = [] {
+    QVBehaviour::playerLink.find = [](engine::GameObject& root) {
+        return engine::Handle<Player>(root.GetComponentInChildren<Player>(true));
+    };
+    QVBehaviour::playerLink.character = [](const engine::Handle<Player>& rig) { return rig->character(); };
+    return true;
+}();
 }  // namespace
 
 Character* Player::character() {
@@ -53,9 +67,8 @@ void Player::Start() {
 std::vector<WaterProjectionType> Player::StoredSlots() const {
     std::vector<WaterProjectionType> kinds(3, WaterProjectionType::NONE);
     DataManager* data = dataManager();
-    if (!data) return defaultWeapons;
+    if (!data) return kinds;
     int stored[3] = {data->Slot1(), data->Slot2(), data->Slot3()};
-    bool any = false;
     for (int i = 0; i < 3; ++i) {
         auto kind = WaterProjectionTypeFromInt(stored[i]);
         if (!kind) {
@@ -65,16 +78,14 @@ std::vector<WaterProjectionType> Player::StoredSlots() const {
             continue;
         }
         kinds[static_cast<size_t>(i)] = *kind;
-        any = any || *kind != WaterProjectionType::NONE;
     }
-    return any || defaultWeapons.empty() ? kinds : defaultWeapons;
+    return kinds;
 }
 
 void Player::SwitchWeapons(const std::vector<WaterProjectionType>& types) {
     WeaponDatas* catalogue = WeaponDatas::Instance();
     Game* g = game();
     auto* menuIcons = dynamic_cast<WeaponIcons*>(g ? g->menuGame.get() : nullptr);
-    auto* ownIcons = dynamic_cast<WeaponIcons*>(rigIcons.get());
     for (size_t i = 0; i < types.size(); ++i) {
         WeaponData empty;
         const WeaponData* data = catalogue ? catalogue->GetData(types[i]) : nullptr;
@@ -89,7 +100,6 @@ void Player::SwitchWeapons(const std::vector<WaterProjectionType>& types) {
         }
         int slot = static_cast<int>(i);
         if (menuIcons) menuIcons->SetIcone(slot, *data);
-        if (ownIcons && ownIcons != menuIcons) ownIcons->SetIcone(slot, *data);
         if (i < headSprites.size() && headSprites[i]) headSprites[i]->sprite = data->sprite;
         if (i >= currentParticle.size()) currentParticle.resize(i + 1);
         currentParticle[i] = data->prefab;

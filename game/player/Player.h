@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "game/flow/Character.h"
 #include "game/flow/Game.h"
 #include "game/flow/QVBehaviour.h"
 #include "game/player/DamageType.h"
@@ -24,9 +25,6 @@ class PanGesture;
 }
 
 namespace douse {
-
-// Marker on the player's body.
-class Character : public QVBehaviour {};
 
 class Player : public QVBehaviour {
 public:
@@ -57,10 +55,6 @@ public:
     int currentMode = 1;
     render::MaterialRef mat;     // the water material
     render::Gradient gradient;   // slider value -> water colour
-    // The rig's own weapon buttons, shown alongside the in-game menu's (a WeaponIcons).
-    engine::Handle<engine::Component> rigIcons;
-    // Equipped when the scene has no customize menu and the stored slots are all empty.
-    std::vector<WaterProjectionType> defaultWeapons;
 
     bool _tripleBonus = false;
     bool _fireRateBonus = false;
@@ -99,7 +93,7 @@ private:
     engine::GameObject* WeaponAt(int slot) const;
     engine::Routine RotateHead(int a);
     static float ClampAngle(float angle, float from, float to);
-    // The equipped kinds from the stored slots, when no customize menu hands them over.
+    // The equipped kinds from the stored slots, for a scene without a customize menu.
     std::vector<WaterProjectionType> StoredSlots() const;
 
     engine::Handle<Character> _character;
