@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "game/bonuses/Bonuses.h"
 #include "game/flow/Flow.h"
 #include "game/enemies/Enemies.h"
 #include "game/player/PlayerModule.h"
@@ -42,6 +43,7 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     RegisterEnemyComponents();
     RegisterProjectionComponents();
     RegisterMenuComponents();
+    RegisterBonusComponents();
 
     if (!gearvane::QVBootstrapper::ExecuteQVManager()) return false;
 
