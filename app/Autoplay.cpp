@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/bonuses/BonusMenu.h"
+#include "game/bonuses/BonusModule.h"
 #include "game/enemies/Boss.h"
 #include "game/enemies/BossFlame.h"
 #include "game/enemies/Enemy.h"
@@ -34,6 +37,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UI.h"
+#include "game/ui/Menus.h"
 
 namespace douse {
 
@@ -252,6 +257,57 @@ const char* ResultName(States s) {
     return s == States::Win ? "win" : s == States::Lose ? "lose" : "timeout";
 }
 
+// The bonus offer on the home screen, when it is open.
+BMReward* OpenOffer(Game& game) {
+    AMenu* home = game.menuHome.get();
+    auto* offer = home ? dynamic_cast<BMReward*>(home->bonusMenu()) : nullptr;
+    return offer && offer->gameObject().activeInHierarchy() ? offer : nullptr;
+}
+
+// A person takes the offer (watching the rewarded advertisement) or declines it; either
+// way the play button comes back.  Returns "accept", "decline" or "" when nothing was open.
+std::string AnswerOffer(engine::Runtime& rt, Hand& hand, Game& game, bool accept) {
+    BMReward* offer = OpenOffer(game);
+    auto* home = dynamic_cast<MenuHome*>(game.menuHome.get());
+    if (!offer || !home || !home->bPlay) return "";
+    auto playBack = [home] { return home->bPlay->gameObject().activeInHierarchy(); };
+    ui::Button* pick = nullptr;
+    for (const auto& b : offer->bonusBtn())
+        if (b && b->bActivate && b->bActivate->IsInteractable()) {
+            pick = b->bActivate.get();
+            break;
+        }
+    if (accept && pick) {
+        hand.Tap(Center(*pick));
+        for (int i = 0; i < 3600 && !playBack(); ++i) {
+            // The reward comes only to whoever watches the advertisement to its end.
+            const sdk::AdOverlay& ad = sdk::AdMediation::Get().overlay();
+            if (ad.kind != sdk::AdOverlay::Kind::Rewarded || ad.rewardGranted) CloseAdWhenAllowed();
+            hand.Step();
+            rt.Tick();
+        }
+        if (playBack()) return "accept";
+    }
+    // Declined, or no rewarded advertisement came: no thanks.
+    if (offer->bNoThanks && offer->bNoThanks->gameObject().activeInHierarchy()) hand.Tap(Center(*offer->bNoThanks));
+    for (int i = 0; i < 3600 && !playBack(); ++i) {
+        CloseAdWhenAllowed();
+        hand.Step();
+        rt.Tick();
+    }
+    return "decline";
+}
+
+// The in-game bonus buttons on screen that can be pressed now.
+std::vector<ui::Button*> BonusButtonsReady(Game& game) {
+    std::vector<ui::Button*> out;
+    auto* menu = dynamic_cast<MenuGame*>(game.menuGame.get());
+    if (!menu) return out;
+    for (ui::Button* b : {menu->bBottle.get(), menu->bTyphoon.get()})
+        if (b && b->gameObject().activeInHierarchy() && b->IsInteractable()) out.push_back(b);
+    return out;
+}
+
 }  // namespace
 
 int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
@@ -266,6 +322,8 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     });
     Hand hand(rt);
     int exitCode = 0;
+    // Its own source, so the answers to the offers leave the game's random draws alone.
+    std::mt19937 offerChoice(static_cast<uint32_t>(options.seed * 2654435761u + 7));
 
     for (int n = 0; n < options.levels && !rt.quitRequested(); ++n) {
         // The home screen, with the level built.
@@ -279,6 +337,12 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         std::string mapName = game->map ? game->map->gameObject().templateName() : "";
         int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
 
+        // The bonus offer: taken on some visits, declined on others.
+        std::string offer = AnswerOffer(rt, hand, *game, std::bernoulli_distribution(0.5)(offerChoice));
+        while (hand.busy()) {
+            hand.Step();
+            rt.Tick();
+        }
         // Press play when the home menu has a button; otherwise start the level directly.
         if (ui::Button* play = ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
             hand.Tap(Center(*play));
@@ -291,13 +355,15 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         }
         if (game->state() == States::Home) game->SetState(States::Playing);
 
+        nlohmann::ordered_json active = nlohmann::ordered_json::array();
+        for (Bonus* b : BonusModule::GetActiveBonuses()) active.push_back(b->key);
         throws = 0;
         int interstitials0 = Impressions(sdk::AdFormat::Interstitial);
         int rewardeds0 = Impressions(sdk::AdFormat::Rewarded);
         douse::EnemyStats& stats = rt.Service<douse::EnemyStats>();
         stats = douse::EnemyStats(rt);
         double start = rt.time();
-        double nextAim = 0, nextSwitch = 4 + engine::Random::Range(0.0f, 4.0f);
+        double nextAim = 0, nextSwitch = 4 + engine::Random::Range(0.0f, 4.0f), nextBonus = 3;
         // A boss fight runs over several waves: it gets three times an ordinary level's time.
         Map* playedMap = game->map.get();
         const double timeout = options.levelTimeout * (playedMap && playedMap->isBoss ? 3.0 : 1.0);
@@ -332,6 +398,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                 if (!buttons.empty()) hand.Tap(Center(*buttons[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(buttons.size())))]));
                 nextSwitch = t + 6 + engine::Random::Range(0.0f, 6.0f);
             }
+            if (!hand.busy() && t >= nextBonus) {
+                std::vector<ui::Button*> ready = BonusButtonsReady(*game);
+                if (!ready.empty()) hand.Tap(Center(*ready[static_cast<size_t>(frame % static_cast<long>(ready.size()))]));
+                nextBonus = t + 5;
+            }
             hand.Step();
             rt.Tick();
         }
@@ -354,7 +425,9 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"game_seconds", std::round(seconds * 1000) / 1000},
                           {"throws", throws},
                           {"enemies_killed", stats.enemiesKilled},
-                          {"revivals", stats.revivals}});
+                          {"revivals", stats.revivals},
+                          {"bonuses", active}});
+        if (!offer.empty()) levels.back()["offer"] = offer;
         // Back to the home screen through the menu on screen, closing the advertisement
         // that may come in between.
         rt.RunFrames(90);
