@@ -326,10 +326,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     std::mt19937 offerChoice(static_cast<uint32_t>(options.seed * 2654435761u + 7));
 
     for (int n = 0; n < options.levels && !rt.quitRequested(); ++n) {
-        // The home screen, with the level built.
-        for (int i = 0; i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home); ++i) rt.Tick();
+        // The home screen, with the level built (or a level a script has started).
+        const bool started = n == 0 && QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Playing;
+        for (int i = 0; !started && i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home); ++i) rt.Tick();
         Game* game = QVBehaviour::GAME.get();
-        if (!game || game->state() != States::Home) {
+        if (!game || (!started && game->state() != States::Home)) {
             engine::Log::Error("[autoplay] the game never reached its home screen; stopping");
             exitCode = 1;
             break;
@@ -338,13 +339,13 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
 
         // The bonus offer: taken on some visits, declined on others.
-        std::string offer = AnswerOffer(rt, hand, *game, std::bernoulli_distribution(0.5)(offerChoice));
+        std::string offer = started ? "" : AnswerOffer(rt, hand, *game, std::bernoulli_distribution(0.5)(offerChoice));
         while (hand.busy()) {
             hand.Step();
             rt.Tick();
         }
         // Press play when the home menu has a button; otherwise start the level directly.
-        if (ui::Button* play = ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
+        if (ui::Button* play = started ? nullptr : ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
             hand.Tap(Center(*play));
             // An interstitial may come first; it pauses the game until it is closed.
             for (int i = 0; i < 3600 && game->state() == States::Home; ++i) {
@@ -428,6 +429,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"revivals", stats.revivals},
                           {"bonuses", active}});
         if (!offer.empty()) levels.back()["offer"] = offer;
+        if (options.stayOnLastResult && n + 1 == options.levels) {
+            levels.back()["interstitials"] = Impressions(sdk::AdFormat::Interstitial) - interstitials0;
+            levels.back()["rewardeds"] = Impressions(sdk::AdFormat::Rewarded) - rewardeds0;
+            break;
+        }
         // Back to the home screen through the menu on screen, closing the advertisement
         // that may come in between.
         rt.RunFrames(90);

@@ -23,10 +23,12 @@ struct AutoplayOptions {
     std::string reportFile;      // empty: no report
     double levelTimeout = 120;   // game seconds before a level counts as "timeout"
     uint64_t seed = 1;           // written to the report
+    // The last level's win or lose menu stays on screen (a script goes on from there).
+    bool stayOnLastResult = false;
 };
 
 // Plays options.levels levels on a runtime whose game scene is loaded (after
-// StartGame).  Returns the process exit code: 0, or 1 when the report cannot be written
+// StartGame); a level already being played is played on from where it is.  Returns the process exit code: 0, or 1 when the report cannot be written
 // or the scene has no game to play.
 int RunAutoplay(engine::Runtime& runtime, const AutoplayOptions& options);
 

@@ -25,7 +25,7 @@ bool ToDouble(const std::string& s, double& v) {
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
            "[--resources DIR] [--screenshot FILE] [--autoplay N] [--report FILE] [--level-timeout S] "
-           "[--version] [--help]";
+           "[--script FILE] [--pref KEY=VALUE]... [--version] [--help]";
 }
 
 std::string UsageText() {
@@ -42,7 +42,11 @@ std::string UsageText() {
            "  --screenshot FILE  write the last frame as a PNG\n"
            "  --autoplay N       let the bot play N levels through input events\n"
            "  --report FILE      write the autoplay report as JSON\n"
-           "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n";
+           "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n"
+           "  --script FILE      run the steps of FILE (tap, drag, key, wait, expect, bot, shot, dump);\n"
+           "                     exit 0 when every step holds, 1 naming the first that fails\n"
+           "  --pref KEY=VALUE   store a preference before the first frame (repeatable); KEY is the\n"
+           "                     stored key (LEVEL1=12); 12 is an int, 0.5 a float, s:12 or text a string\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
@@ -94,10 +98,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             double d = 0;
             if (!value(v) || !ToDouble(v, d) || d <= 0) return fail("--level-timeout needs seconds");
             o.levelTimeout = d;
+        } else if (a == "--script") {
+            if (!value(o.scriptFile) || o.scriptFile.empty()) return fail("--script needs a file");
+        } else if (a == "--pref") {
+            if (!value(v) || v.find('=') == std::string::npos || v.front() == '=')
+                return fail("--pref needs KEY=VALUE");
+            o.prefs.push_back(v);
         } else {
             return fail("unknown option " + a);
         }
     }
+    if (!o.scriptFile.empty() && o.autoplayLevels > 0)
+        return fail("--script and --autoplay do not go together; a script hands over with its bot step");
     return {};
 }
 

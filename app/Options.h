@@ -22,6 +22,8 @@ struct AppOptions {
     int autoplayLevels = 0;
     std::string reportFile;
     double levelTimeout = 120.0;
+    std::string scriptFile;          // --script: steps to run instead of free play
+    std::vector<std::string> prefs;  // --pref KEY=VALUE, in order
     bool help = false;
     bool version = false;
 };

@@ -2,13 +2,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/PrefValue.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -21,7 +26,7 @@
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
-int RunGame(const douse::AppOptions& opt);
+int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* script);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +46,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A script is read and checked whole before anything starts.
+    std::vector<douse::ScriptStep> script;
+    if (!opt.scriptFile.empty()) {
+        std::ifstream in(opt.scriptFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "douse: cannot read the script %s\n", opt.scriptFile.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        douse::ScriptParse parsed = douse::ParseScript(text.str());
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "douse: %s: %s\n", opt.scriptFile.c_str(), parsed.error.c_str());
+            return 1;
+        }
+        script = std::move(parsed.steps);
+    }
+
     // Runs without a window make no sound either, unless the caller chose a driver.
     if (opt.mode != douse::DisplayMode::Windowed) setenv("ALSOFT_DRIVERS", "null", 0);
 
@@ -53,12 +76,17 @@ int main(int argc, char** argv) {
     engine::DataFolder::Set(engine::DataFolder::Resolve(cliData));
     engine::Log::OpenFile((engine::DataFolder::Get() / "douse.log").string());
     engine::Prefs::OpenInDataFolder();
+    for (const std::string& pref : opt.prefs) {
+        std::string key, value;
+        douse::SplitPrefAssignment(pref, key, value);
+        douse::WritePref(key, douse::ParsePrefValue(value));
+    }
 
     if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
     uint64_t seed = opt.seed.value_or(1);
     engine::Random::InitState(seed);
 
-    int code = RunGame(opt);
+    int code = RunGame(opt, opt.scriptFile.empty() ? nullptr : &script);
     engine::Prefs::Close();
     engine::Log::CloseFile();
     return code;
@@ -68,7 +96,7 @@ namespace {
 
 // Everything that lives in the runtime; the runtime goes (and its objects with it)
 // before the preferences close.
-int RunGame(const douse::AppOptions& opt) {
+int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* script) {
     engine::RuntimeOptions ro;
     ro.frameDelta = opt.mode == douse::DisplayMode::Windowed ? 0.0 : 1.0 / 60.0;
     engine::Runtime runtime(ro);
@@ -85,6 +113,18 @@ int RunGame(const douse::AppOptions& opt) {
     if (!douse::StartGame(runtime)) {
         engine::Log::Error("[app] the game could not start; see the lines above");
         return 1;
+    }
+
+    if (script) {
+        douse::ScriptRunOptions run;
+        run.file = opt.scriptFile;
+        run.frameCap = opt.frames;
+        run.levelTimeout = opt.levelTimeout;
+        run.seed = engine::Random::Seed();
+        int code = douse::RunScript(runtime, *script, run);
+        runtime.NotifyApplicationQuit();
+        render::CloseDisplay(runtime);
+        return code;
     }
 
     if (opt.autoplayLevels > 0) {

@@ -24,10 +24,19 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_DOUBLE_EQ(o.levelTimeout, 60.0);
 }
 
+TEST(Options, KeepsEveryPrefInOrder) {
+    AppOptions o;
+    auto r = ParseOptions({"--script", "play.script", "--pref", "LEVEL1=12", "--pref", "NAME1=a=b", "--pref", "EMPTY1="}, o);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(o.scriptFile, "play.script");
+    EXPECT_EQ(o.prefs, (std::vector<std::string>{"LEVEL1=12", "NAME1=a=b", "EMPTY1="}));
+}
+
 TEST(Options, RejectsUnknownAndMalformedFlags) {
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--frobnicate"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--window", "12"},
-             {"--window", "0x100"}, {"--seed", "x"}, {"--autoplay", "0"}, {"--level-timeout", "-3"}, {"--data-dir"}}) {
+             {"--window", "0x100"}, {"--seed", "x"}, {"--autoplay", "0"}, {"--level-timeout", "-3"}, {"--data-dir"},
+             {"--script"}, {"--pref", "LEVEL1"}, {"--pref", "=3"}, {"--script", "s.txt", "--autoplay", "2"}}) {
         AppOptions o;
         EXPECT_FALSE(ParseOptions(bad, o).ok) << bad[0];
     }
