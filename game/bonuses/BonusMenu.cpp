@@ -90,6 +90,8 @@ BonusButton* BonusMenu::AddBonusBtn(Bonus* bonus) {
         engine::Log::Error("[bonus] " + _pfBonusButton->file() + ": a bonus button template needs a BonusButton on its root", this);
         return nullptr;
     }
+    // Named after its bonus, so that a scripted tap can name it.
+    if (bonus) copy->SetName(bonus->gameObject().name());
     copy->SetActive(true);
     button->SetData(bonus);
     button->SetupUI();
