@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "game/player/PrefabThrower.h"
+#include "game/projections/BottleController.h"
 #include "game/projections/Geysir.h"
+#include "platform/ui/UI.h"
 #include "platform/engine/Log.h"
 #include "tests/game_bonuses/BonusFixture.h"
 
@@ -132,6 +134,39 @@ TEST_F(BonusTest, BearAndHotdogOnlyWriteTheirLines) {
     for (const char* line : {"bear activated", "bear deactivated", "hotdog activated", "hotdog deactivated"})
         EXPECT_EQ(log.Count(line), 1) << line;
     EXPECT_FALSE(player()->TripleBonus() || player()->FireRateBonus() || player()->GeysirBonus());
+}
+
+}  // namespace
+}  // namespace douse::test
+
+namespace douse::test {
+namespace {
+
+TEST_F(BonusTest, TheBonusButtonsPutTheirCopyAheadAndRest) {
+    Boot();
+    BonusModule::UnlockBonus("BOTTLE", 1);
+    BonusModule::UnlockBonus("TYPHOON", 1);
+    game()->SetState(Game::States::Playing);
+    Frames(2);
+    for (ui::Button* b : {inGame()->bBottle.get(), inGame()->bTyphoon.get()}) {
+        SCOPED_TRACE(b->gameObject().name());
+        auto* launcher = b->GetComponent<BonusLauncher>();
+        ASSERT_TRUE(launcher && b->gameObject().activeInHierarchy());
+        engine::GameObject* copy = launcher->Launch();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->transform().parent(), &game()->map->transform()) << "it goes with the level";
+        engine::Vector3 ahead = copy->transform().position() - player()->character()->transform().position();
+        EXPECT_GT(ahead.magnitude(), 1.0f);
+        EXPECT_FALSE(b->IsInteractable());
+        EXPECT_EQ(launcher->Launch(), nullptr) << "resting";
+        Frames(static_cast<int>(launcher->_cooldown * 60) + 2);
+        EXPECT_TRUE(b->IsInteractable());
+        ASSERT_TRUE(launcher->Launch());
+    }
+    EXPECT_TRUE(game()->map->GetComponentInChildren<BottleController>());
+    game()->Lose();
+    Frames(1);
+    for (ui::Button* b : {inGame()->bBottle.get(), inGame()->bTyphoon.get()}) EXPECT_TRUE(b->IsInteractable()) << "the end of play ends the rest";
 }
 
 }  // namespace
