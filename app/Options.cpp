@@ -25,7 +25,7 @@ bool ToDouble(const std::string& s, double& v) {
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
            "[--resources DIR] [--screenshot FILE] [--autoplay N] [--report FILE] [--level-timeout S] "
-           "[--script FILE] [--pref KEY=VALUE]... [--version] [--help]";
+           "[--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--version] [--help]";
 }
 
 std::string UsageText() {
@@ -46,7 +46,9 @@ std::string UsageText() {
            "  --script FILE      run the steps of FILE (tap, drag, key, wait, expect, bot, shot, dump);\n"
            "                     exit 0 when every step holds, 1 naming the first that fails\n"
            "  --pref KEY=VALUE   store a preference before the first frame (repeatable); KEY is the\n"
-           "                     stored key (LEVEL1=12); 12 is an int, 0.5 a float, s:12 or text a string\n";
+           "                     stored key (LEVEL1=12); 12 is an int, 0.5 a float, s:12 or text a string\n"
+           "  --analytics-url URL  base address of the games service for this run, ending in /v\n"
+           "                     (the development receiver: http://127.0.0.1:8765/v)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
@@ -104,6 +106,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             if (!value(v) || v.find('=') == std::string::npos || v.front() == '=')
                 return fail("--pref needs KEY=VALUE");
             o.prefs.push_back(v);
+        } else if (a == "--analytics-url") {
+            if (!value(o.analyticsUrl) || (o.analyticsUrl.rfind("http://", 0) != 0 && o.analyticsUrl.rfind("https://", 0) != 0))
+                return fail("--analytics-url needs an http:// or https:// address");
         } else {
             return fail("unknown option " + a);
         }

@@ -24,6 +24,7 @@ struct AppOptions {
     double levelTimeout = 120.0;
     std::string scriptFile;          // --script: steps to run instead of free play
     std::vector<std::string> prefs;  // --pref KEY=VALUE, in order
+    std::string analyticsUrl;  // base address of the games service for this run
     bool help = false;
     bool version = false;
 };

@@ -22,6 +22,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/render/Display.h"
 #include "app/Startup.h"
+#include "services/Gearvane.h"
 
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     }
 
     if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
+    if (!opt.analyticsUrl.empty()) gearvane::RequestManager::SetBaseUrlOverride(opt.analyticsUrl);
     uint64_t seed = opt.seed.value_or(1);
     engine::Random::InitState(seed);
 

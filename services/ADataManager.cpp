@@ -19,6 +19,10 @@ void ADataManager::ForceSave() { Prefs::Save(); }
 
 int ADataManager::GetInt(const std::string& key, int defaultValue) { return Prefs::GetInt(GetKey(key), defaultValue); }
 void ADataManager::SetInt(const std::string& key, int value) { Prefs::SetInt(GetKey(key), value); }
+int64_t ADataManager::GetInt64(const std::string& key, int64_t defaultValue) {
+    return Prefs::GetInt64(GetKey(key), defaultValue);
+}
+void ADataManager::SetInt64(const std::string& key, int64_t value) { Prefs::SetInt64(GetKey(key), value); }
 
 bool ADataManager::GetBool(const std::string& key, bool defaultValue) {
     return GetInt(key, defaultValue ? 1 : 0) == 1;

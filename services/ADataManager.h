@@ -3,6 +3,7 @@
 // reaches the platform preferences, so a version bump starts every decorated entry afresh.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,9 @@ public:
 
     static int GetInt(const std::string& key, int defaultValue);
     static void SetInt(const std::string& key, int value);
+    // 64-bit integers; an entry written by SetInt reads unchanged.
+    static int64_t GetInt64(const std::string& key, int64_t defaultValue);
+    static void SetInt64(const std::string& key, int64_t value);
     // Booleans are the integers 1 and 0; anything but 1 reads as false.
     static bool GetBool(const std::string& key, bool defaultValue);
     static void SetBool(const std::string& key, bool value);

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace gearvane {
 
@@ -16,15 +15,13 @@ namespace gearvane {
 struct AdData {
     float revenue = 0;
     std::string country_code;
-    std::string currency;  // not set by the ads service
+    std::optional<std::string> currency;  // not set by the ads service: posted as null
     std::string network_name;
     std::string ad_unit_id;
     std::string network_placement;
     std::string placement;
     std::string creative_id;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AdData, revenue, country_code, currency, network_name, ad_unit_id,
-                                   network_placement, placement, creative_id)
 
 class IAdsAnalytics {
 public:

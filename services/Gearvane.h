@@ -15,6 +15,7 @@
 #include "services/QVConfig.h"
 #include "services/QVDataManager.h"
 #include "services/QVManager.h"
+#include "services/RequestManager.h"
 #include "services/SocialManager.h"
 
 namespace gearvane {

@@ -3,12 +3,14 @@
 // ready, then raises its one-shot OnMmpsInit, and forwards named events to every provider.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Event.h"
 #include "services/BaseManager.h"
+#include "services/SessionDocument.h"
 
 namespace gearvane {
 
@@ -42,11 +44,19 @@ public:
     const std::vector<std::unique_ptr<IMmpProvider>>& providers() const { return providers_; }
     void AddProvider(std::unique_ptr<IMmpProvider> provider) { providers_.push_back(std::move(provider)); }
 
+    // How the player came to the game, as the session record carries it; is_init turns
+    // true once the providers are initialised.
+    const AttributionData& attribution() const { return attribution_; }
+    // The attribution SDK's deferred-deep-link answer: known entries are copied, the two
+    // flags read "true" in any case as true.
+    void OnDeferredDeepLink(const std::map<std::string, std::string>& entries);
+
 protected:
     void Awake() override;
 
 private:
     std::vector<std::unique_ptr<IMmpProvider>> providers_;
+    AttributionData attribution_;
     bool initialized_ = false;
     bool initializing_ = false;
 };

@@ -13,7 +13,7 @@ using D = ADataManager;
 
 void QVDataManager::Awake() {
     if (QVManager* m = qvManager()) m->dataManager = this;
-    if (!D::HasKey(TIMESTAMP)) D::SetInt(TIMESTAMP, GetTimestamp());
+    if (!D::HasKey(TIMESTAMP)) D::SetInt64(TIMESTAMP, GetTimestamp());
 }
 
 int QVDataManager::GetPlayerLaunchCount() const { return D::GetInt(PLAYER_LAUNCH_COUNT, 0); }
@@ -82,12 +82,12 @@ void QVDataManager::SetMmpEventSent(const std::string& name, bool value) { D::Se
 bool QVDataManager::GetDebugWindowOpened() const { return D::GetBool(DEBUG_OPENED, false); }
 void QVDataManager::SetDebugWindowOpened(bool value) { D::SetBool(DEBUG_OPENED, value); }
 
-int QVDataManager::GetTimestamp() const {
+int64_t QVDataManager::GetTimestamp() const {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return static_cast<int>(ms / 1000);
+    return static_cast<int64_t>(ms / 1000);
 }
 
-int QVDataManager::GetDiffTimestamp() const { return GetTimestamp() - D::GetInt(TIMESTAMP, 0); }
+int64_t QVDataManager::GetDiffTimestamp() const { return GetTimestamp() - D::GetInt64(TIMESTAMP, 0); }
 
 void QVDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const std::string& endString) {
     for (int milestone : milestones) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,10 +89,10 @@ public:
     bool GetDebugWindowOpened() const;
     void SetDebugWindowOpened(bool value);
 
-    // Unix time in whole seconds.
-    int GetTimestamp() const;
+    // Unix time in whole seconds; 64 bits, so it does not wrap in 2038.
+    int64_t GetTimestamp() const;
     // Seconds since the first launch (0 when it was never stored).
-    int GetDiffTimestamp() const;
+    int64_t GetDiffTimestamp() const;
 
     void CheckMmpEvent(int value, const std::vector<int>& milestones, const std::string& endString);
 

@@ -12,6 +12,7 @@ void RegisterComponents() {
     r.Register<AnalyticsManager>("AnalyticsManager");
     r.Register<MmpManager>("MmpManager");
     r.Register<PushNotificationManager>("PushNotificationManager");
+    r.Register<RequestManager>("RequestManager");
     r.Register<SocialManager>("SocialManager");
 }
 

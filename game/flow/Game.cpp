@@ -46,6 +46,9 @@ void Game::SetState(States v) {
     onStateChange.Invoke(v);
     switch (v) {
         case States::Home:
+            // Leaving a level from the in-game menu ends its game as not won; otherwise
+            // the next start is ignored and the home screen counts as play.
+            if (gearvane::QVManager* qv = qvManager(); qv && qv->HasGameStarted()) qv->OnGameFinished(false);
             HideAllMenus();
             if (AMenu* m = menuHome.get()) {
                 m->Display();

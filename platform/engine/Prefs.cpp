@@ -20,10 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Value = std::variant<int32_t, float, std::string>;
+using Value = std::variant<int32_t, float, std::string, int64_t>;
 
 // Stored type names, readable with the sqlite3 shell.
-constexpr const char* kTypeNames[] = {"int", "float", "string"};
+constexpr const char* kTypeNames[] = {"int", "float", "string", "int64"};
 
 // Durability: WAL with synchronous=NORMAL.  A commit appends the transaction to the
 // WAL with write() before sqlite3_step() returns, so once a setter returns the data
@@ -108,6 +108,8 @@ Attempt LoadRows(sqlite3* db, const fs::path& file, std::map<std::string, Value,
             out[key] = sqlite3_column_type(st, 2) == SQLITE_NULL
                            ? std::numeric_limits<float>::quiet_NaN()
                            : static_cast<float>(sqlite3_column_double(st, 2));
+        } else if (t == kTypeNames[3]) {
+            out[key] = static_cast<int64_t>(sqlite3_column_int64(st, 2));
         } else if (t == kTypeNames[2]) {
             const unsigned char* text = sqlite3_column_text(st, 2);
             out[key] = std::string(reinterpret_cast<const char*>(text),
@@ -307,6 +309,8 @@ void Persist(std::string_view key, const Value& value) {
     sqlite3_bind_text(st, 2, kTypeNames[value.index()], -1, SQLITE_STATIC);
     if (auto* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int(st, 3, *i);
+    } else if (auto* l = std::get_if<int64_t>(&value)) {
+        sqlite3_bind_int64(st, 3, *l);
     } else if (auto* f = std::get_if<float>(&value)) {
         sqlite3_bind_double(st, 3, *f);
     } else {
@@ -404,6 +408,17 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
     const int32_t* v = Find<int32_t>(key);
+    return v ? *v : defaultValue;
+}
+
+void Prefs::SetInt64(std::string_view key, int64_t value) {
+    Set(key, value);
+}
+
+int64_t Prefs::GetInt64(std::string_view key, int64_t defaultValue) {
+    // A value stored as a 32-bit int by an earlier build reads unchanged.
+    if (const int32_t* v = Find<int32_t>(key)) return *v;
+    const int64_t* v = Find<int64_t>(key);
     return v ? *v : defaultValue;
 }
 

@@ -1,5 +1,5 @@
 // Prefs: the key-value preferences of the application.  One typed value per key
-// (32-bit integer, float or string); reading a key stored with another type gives
+// (32- or 64-bit integer, float or string); reading a key stored with another type gives
 // the caller's default.  Values live in one SQLite file in the data folder and
 // every write is committed before the call returns, so a killed process loses
 // nothing it was told was stored.  Reads come from an in-memory copy and never
@@ -46,6 +46,9 @@ public:
     static void SetString(std::string_view key, std::string_view value);
 
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    // 64-bit integers; a key stored with SetInt reads through GetInt64 unchanged.
+    static void SetInt64(std::string_view key, int64_t value);
+    static int64_t GetInt64(std::string_view key, int64_t defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 

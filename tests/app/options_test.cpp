@@ -8,7 +8,7 @@ TEST(Options, ParsesEveryFlag) {
     AppOptions o;
     auto r = ParseOptions({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "/tmp/d", "--resources", "/r",
                            "--window", "400x800", "--screenshot", "s.png", "--autoplay", "5", "--report", "r.json",
-                           "--level-timeout", "60"},
+                           "--level-timeout", "60", "--analytics-url", "http://127.0.0.1:8765/v"},
                           o);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(o.mode, DisplayMode::Headless);
@@ -22,6 +22,7 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_EQ(o.autoplayLevels, 5);
     EXPECT_EQ(o.reportFile, "r.json");
     EXPECT_DOUBLE_EQ(o.levelTimeout, 60.0);
+    EXPECT_EQ(o.analyticsUrl, "http://127.0.0.1:8765/v");
 }
 
 TEST(Options, KeepsEveryPrefInOrder) {
@@ -36,7 +37,8 @@ TEST(Options, RejectsUnknownAndMalformedFlags) {
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--frobnicate"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--window", "12"},
              {"--window", "0x100"}, {"--seed", "x"}, {"--autoplay", "0"}, {"--level-timeout", "-3"}, {"--data-dir"},
-             {"--script"}, {"--pref", "LEVEL1"}, {"--pref", "=3"}, {"--script", "s.txt", "--autoplay", "2"}}) {
+             {"--script"}, {"--pref", "LEVEL1"}, {"--pref", "=3"}, {"--script", "s.txt", "--autoplay", "2"},
+             {"--analytics-url"}, {"--analytics-url", "file:///etc/passwd"}}) {
         AppOptions o;
         EXPECT_FALSE(ParseOptions(bad, o).ok) << bad[0];
     }

@@ -219,6 +219,33 @@ TEST_F(FlowTest, ALostOrAbandonedLevelIsRebuiltFromTheSameTemplate) {
     EXPECT_EQ(log.Count("Level : 10 | Boss : 0"), 1);
 }
 
+TEST_F(FlowTest, LeavingALevelThroughHomeClosesItsGameAsLost) {
+    auto* services = rt.CreateObjectForBuild("QVManager", nullptr);
+    auto* qv = services->AddComponent<gearvane::QVManager>();
+    qv->qvConfig = std::make_shared<gearvane::QVConfig>();
+    services->AddComponent<gearvane::QVDataManager>();
+    auto* analytics = services->AddComponent<gearvane::AnalyticsManager>();
+    rt.FinishBuild(*services);
+    LoadScene();
+    rt.Tick();
+    game()->SetState(States::Playing);
+    rt.RunFrames(30);
+    game()->SetState(States::Home);  // the in-game menu's home button
+    EXPECT_FALSE(qv->HasGameStarted());
+    rt.RunFrames(60);  // time on the home screen is not play
+    game()->SetState(States::Playing);
+    game()->Win();
+    const gearvane::SessionData& s = analytics->session();
+    ASSERT_EQ(s.games.size(), 2u);
+    EXPECT_EQ(s.games[0].status, "LOSE");
+    EXPECT_EQ(s.games[0].playtime, 500);
+    EXPECT_EQ(s.games[1].status, "WIN");
+    EXPECT_EQ(s.nb_lose, 1);
+    EXPECT_EQ(s.nb_win, 1);
+    EXPECT_EQ(s.nb_start, 0);
+    EXPECT_EQ(qv->dataManager->GetPlayerGameCount(), 2);
+}
+
 TEST_F(FlowTest, AnEmptySteppedMapIsCrossedStepByStepAndWon) {
     LoadScene();  // two steps, no enemies
     rt.Tick();

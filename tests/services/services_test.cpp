@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/Log.h"
@@ -223,6 +225,25 @@ TEST_F(ServicesTest, FirstLaunchTimestampIsWrittenOnce) {
     QVManager* m = Build();
     EXPECT_EQ(ADataManager::GetInt(QVDataManager::TIMESTAMP, 0), 1000);
     EXPECT_GT(m->dataManager->GetDiffTimestamp(), 0);
+}
+
+TEST_F(ServicesTest, TheFirstLaunchTimestampHas64BitsAndReadsOlderEntriesUnchanged) {
+    // A fresh installation stores the time in 64 bits.
+    QVManager* m = Build();
+    QVDataManager& d = *m->dataManager;
+    const std::string key = ADataManager::GetKey(QVDataManager::TIMESTAMP);
+    EXPECT_NEAR(static_cast<double>(engine::Prefs::GetInt64(key, 0)), static_cast<double>(d.GetTimestamp()), 2.0);
+    // An entry written as a 32-bit int by an earlier build, and one past January 2038.
+    const int64_t stored[] = {1'700'000'000, 3'000'000'000};
+    for (int64_t first : stored) {
+        if (first <= INT32_MAX)
+            ADataManager::SetInt(QVDataManager::TIMESTAMP, static_cast<int>(first));
+        else
+            ADataManager::SetInt64(QVDataManager::TIMESTAMP, first);
+        int64_t now = d.GetTimestamp();
+        EXPECT_NEAR(static_cast<double>(d.GetDiffTimestamp()), static_cast<double>(now - first), 2.0) << first;
+    }
+    EXPECT_GT(d.GetTimestamp(), int64_t{1'700'000'000});
 }
 
 TEST_F(ServicesTest, TheABDrawIsStoredOnceAndAnsweredFromTheStore) {
