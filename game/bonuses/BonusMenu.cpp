@@ -90,8 +90,11 @@ BonusButton* BonusMenu::AddBonusBtn(Bonus* bonus) {
         engine::Log::Error("[bonus] " + _pfBonusButton->file() + ": a bonus button template needs a BonusButton on its root", this);
         return nullptr;
     }
-    // Named after its bonus, so that a scripted tap can name it.
-    if (bonus) copy->SetName(bonus->gameObject().name());
+    // Offer1, Offer2...: the place on screen names it, whatever bonus it holds.
+    int place = 0;
+    for (engine::Transform* child : _content->transform().children())
+        if (child->gameObject().activeSelf()) ++place;
+    copy->SetName("Offer" + std::to_string(place));
     copy->SetActive(true);
     button->SetData(bonus);
     button->SetupUI();
