@@ -24,7 +24,7 @@ bool ToDouble(const std::string& s, double& v) {
 
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
-           "[--resources DIR] [--screenshot FILE] [--autoplay N] [--report FILE] [--level-timeout S] "
+           "[--resources DIR] [--screenshot FILE] [--language CODE] [--autoplay N] [--report FILE] [--level-timeout S] "
            "[--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--version] [--help]";
 }
 
@@ -40,6 +40,7 @@ std::string UsageText() {
            "  --data-dir DIR     where progress and logs are kept (default $XDG_DATA_HOME/douse)\n"
            "  --resources DIR    content folder (default: the source tree's Src/Resources)\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
+           "  --language CODE    play in this language from now on (EN, FR, DE...)\n"
            "  --autoplay N       let the bot play N levels through input events\n"
            "  --report FILE      write the autoplay report as JSON\n"
            "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n"
@@ -91,6 +92,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             if (!value(o.resourcesDir) || o.resourcesDir.empty()) return fail("--resources needs a folder");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
+        } else if (a == "--language") {
+            if (!value(o.language) || o.language.empty()) return fail("--language needs a language code");
         } else if (a == "--autoplay") {
             if (!value(v) || !ToInt(v, n) || n < 1) return fail("--autoplay needs a number of levels");
             o.autoplayLevels = static_cast<int>(n);

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string dataDir;
     std::string resourcesDir;
     std::string screenshot;
+    std::string language;  // a translation's code, upper or lower case
     int autoplayLevels = 0;
     std::string reportFile;
     double levelTimeout = 120.0;

@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include <cctype>
+
 #include "game/bonuses/Bonuses.h"
 #include "game/flow/Flow.h"
 #include "game/enemies/Enemies.h"
@@ -20,6 +22,8 @@
 #include "platform/ui/UI.h"
 #include "services/AdsManager.h"
 #include "services/Gearvane.h"
+#include "services/I18nManager.h"
+#include "services/SettingManager.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
 
@@ -38,6 +42,7 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     gearvane::RegisterAdsComponents();
     gearvane::RegisterSoundComponents();
     gearvane::RegisterVibrationComponents();
+    gearvane::RegisterSettingsComponents();
     RegisterFlowComponents();
     RegisterPlayerComponents();
     RegisterEnemyComponents();
@@ -64,6 +69,24 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     if (gearvane::QVManager* qv = gearvane::QVManager::instance.get())
         if (gearvane::SoundManager* sound = qv->soundManager.get()) sound->PlayMusic("MainTheme");
     return true;
+}
+
+std::string KnownLanguage(const std::string& code) {
+    std::string upper = code;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto tables = engine::Resources::LoadAllText("I18n");
+    return tables.count(upper) ? upper : std::string();
+}
+
+std::string LanguageList() {
+    std::string list;
+    for (auto& [name, text] : engine::Resources::LoadAllText("I18n")) list += (list.empty() ? "" : " ") + name;
+    return list;
+}
+
+void ApplyLanguage(const std::string& code) {
+    if (gearvane::QVManager* qv = gearvane::QVManager::instance.get())
+        if (gearvane::I18nManager* i18n = qv->i18nManager.get()) i18n->SetLanguage(code);
 }
 
 }  // namespace douse

@@ -17,4 +17,12 @@ inline constexpr const char* kGameScene = "Scenes/Game";
 // runtime is left running with whatever did load.
 bool StartGame(engine::Runtime& runtime, const std::string& scene = kGameScene);
 
+// The translation code matching `code` in any case ("fr" -> "FR"); "" when the game has
+// no such translation.
+std::string KnownLanguage(const std::string& code);
+// The codes of every translation, in order, separated by spaces.
+std::string LanguageList();
+// Stores the language and rewrites every text on screen (after StartGame).
+void ApplyLanguage(const std::string& code);
+
 }  // namespace douse

@@ -85,6 +85,17 @@ int main(int argc, char** argv) {
 
     if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
     if (!opt.analyticsUrl.empty()) gearvane::RequestManager::SetBaseUrlOverride(opt.analyticsUrl);
+    if (!opt.language.empty()) {
+        std::string code = douse::KnownLanguage(opt.language);
+        if (code.empty()) {
+            std::fprintf(stderr, "douse: unknown language \"%s\"; the languages are: %s\n", opt.language.c_str(),
+                         douse::LanguageList().c_str());
+            engine::Prefs::Close();
+            engine::Log::CloseFile();
+            return 2;
+        }
+        opt.language = code;
+    }
     uint64_t seed = opt.seed.value_or(1);
     engine::Random::InitState(seed);
 
@@ -116,6 +127,8 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
         engine::Log::Error("[app] the game could not start; see the lines above");
         return 1;
     }
+    // Before the first frame: every text already built is rewritten at once.
+    if (!opt.language.empty()) douse::ApplyLanguage(opt.language);
 
     if (script) {
         douse::ScriptRunOptions run;

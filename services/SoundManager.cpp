@@ -205,6 +205,8 @@ bool SoundManager::CanMusic() const {
 // ---------------------------------------------------------------- music
 
 void SoundManager::PlayMusic(const std::string& musicName, float volume) {
+    requestedMusic_ = musicName;
+    requestedMusicVolume_ = volume;
     if (!CanMusic()) return;
     if (!_audioSourceMusics) {
         auto* g = new engine::GameObject("AudioSourceMusics", &transform());
@@ -243,7 +245,11 @@ void SoundManager::StopMusic() {
 }
 
 void SoundManager::CheckStartStopMusic() {
-    if (!_audioSourceMusics) return;
+    // A run that started with music off has no player yet: switching music on starts it.
+    if (!_audioSourceMusics) {
+        if (CanMusic() && !requestedMusic_.empty()) PlayMusic(requestedMusic_, requestedMusicVolume_);
+        return;
+    }
     if (IsMusicEnabled()) _audioSourceMusics->UnPause();
     else _audioSourceMusics->Pause();
 }

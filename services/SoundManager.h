@@ -120,6 +120,9 @@ private:
     std::map<std::string, engine::Handle<SoundElement>> _effects;
     engine::Handle<SoundResourcesManager> _rc;
     float _targetMusicVolume = 0.5f;
+    // The last music asked for, kept while music is off so that switching it on starts it.
+    std::string requestedMusic_;
+    float requestedMusicVolume_ = 0.5f;
 };
 
 void RegisterSoundComponents();

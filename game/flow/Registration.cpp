@@ -1,9 +1,13 @@
 #include "game/flow/Flow.h"
 #include "platform/engine/Template.h"
+#include "services/I18nElement.h"
+#include "services/QVManager.h"
 
 namespace douse {
 
 void RegisterFlowComponents() {
+    // The game's texts carry the services' translation component.
+    gearvane::RegisterI18nComponents();
     auto& r = engine::ComponentRegistry::Get();
     r.Register<Game>("Game")
         .Field("menuHome", &Game::menuHome)

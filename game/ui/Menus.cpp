@@ -12,6 +12,7 @@
 #include "platform/ui/UI.h"
 #include "services/AdsManager.h"
 #include "services/QVManager.h"
+#include "services/SettingManager.h"
 #include "services/SoundManager.h"
 
 namespace douse {
@@ -61,7 +62,8 @@ void MenuHome::Start() {
         bSetting->onClick.AddListener(
             [] {
                 PlayButtonSound();
-                engine::Log::Info("[menu] the settings window is not part of this build yet");
+                gearvane::QVManager* m = gearvane::QVManager::instance.get();
+                if (gearvane::SettingManager* settings = m ? m->settingManager.get() : nullptr) settings->Show();
             },
             this);
     if (bCustom)

@@ -304,3 +304,30 @@ TEST_F(MediationTest, TheDrawnOverlayFollowsTheStateAndItsCloseButtonWorksWithAT
 }
 
 }  // namespace
+
+TEST_F(MediationTest, DebuggingScreenListsEveryUnitWithItsReadyStateAndCloses) {
+    Initialize();
+    ads->LoadInterstitial("inter");
+    ads->LoadRewardedAd("reward");
+    ads->settings.drawOverlay = true;
+    ads->ShowMediationDebugger();
+    rt.RunFrames(1);
+    ASSERT_TRUE(ads->mediationDebuggerShown());
+    auto lines = ads->DebuggerLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("initialised"), std::string::npos);
+    EXPECT_NE(lines[1].find("inter: loading"), std::string::npos);
+    EXPECT_NE(lines[2].find("reward: loading"), std::string::npos);
+    rt.RunFrames(Frames(1.0) + 1);
+    lines = ads->DebuggerLines();
+    EXPECT_NE(lines[1].find("inter: ready"), std::string::npos);
+    EXPECT_NE(lines[2].find("reward: ready"), std::string::npos);
+    // The drawn screen shows the same lines and its close button hides it.
+    rt.RunFrames(1);
+    auto* view = rt.FindObjectOfType<sdk::AdOverlayView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->debugger->activeInHierarchy());
+    EXPECT_NE(view->debuggerText->text.find("inter: ready"), std::string::npos);
+    view->debuggerClose->Press();
+    EXPECT_FALSE(ads->mediationDebuggerShown());
+}

@@ -1,9 +1,10 @@
 // douse_icons: draws the weapon icons (Src/Resources/Sprites/Weapons/<Kind>.png), one
 // coloured badge with a white glyph per weapon kind, and the sprites of the rig's
-// controls (Src/Resources/Player/UI/) and, given a third folder, the bonus icons.  Shapes are signed distances,
+// controls (Src/Resources/Player/UI/), the language flags (Src/Resources/Sprites/I18n/<CODE>.png)
+// and the bonus icons (Src/Resources/Sprites/Bonuses/).  Shapes are signed distances,
 // drawn with 4x4 supersampling so the edges stay smooth at any size.
 //
-//   cmake --build build --target douse_icons && build/tools/icons/douse_icons Src/Resources/Sprites/Weapons Src/Resources/Player/UI Src/Resources/Sprites/Bonuses
+//   cmake --build build --target douse_icons && build/tools/icons/douse_icons Src/Resources/Sprites/Weapons Src/Resources/Player/UI Src/Resources/Sprites/I18n Src/Resources/Sprites/Bonuses
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -347,6 +348,68 @@ std::vector<Picture> Pictures() {
     };
 }
 
+
+// The language page's flags, 3:2, with slightly rounded corners.
+void Set(float& r, float& g, float& b, Rgb c) { r = c.r, g = c.g, b = c.b; }
+Rgb Hex(unsigned v) { return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f}; }
+float FlagMask(float x, float y) { return Box(x * 1.5f, y, 0.75f, 0.5f, 0.74f, 0.49f, 0.05f) < 0 ? 1.0f : 0.0f; }
+// Three bands across (vertical = side by side), the middle one `mid` of the width.
+Picture Tricolour(const char* file, bool vertical, Rgb a, Rgb m, Rgb c, float mid = 1.0f / 3) {
+    return {file, 150, 100, [=](float x, float y, float& r, float& g, float& b, float& al) {
+                al = FlagMask(x, y);
+                float t = vertical ? x : y, lo = (1 - mid) / 2;
+                Set(r, g, b, t < lo ? a : t < lo + mid ? m : c);
+            }};
+}
+
+std::vector<Picture> Flags() {
+    const Rgb white{1, 1, 1};
+    return {
+        {"EN", 150, 100, [=](float x, float y, float& r, float& g, float& b, float& a) {
+             a = FlagMask(x, y);
+             float X = x * 1.5f;  // 0..1.5 by 0..1
+             Rgb blue = Hex(0x012169), red = Hex(0xC8102E);
+             Set(r, g, b, blue);
+             float d1 = Segment(X, y, 0, 0, 1.5f, 1, 0.0f), d2 = Segment(X, y, 0, 1, 1.5f, 0, 0.0f);
+             if (std::min(d1, d2) < 0.1f) Set(r, g, b, white);
+             if (std::min(d1, d2) < 0.035f) Set(r, g, b, red);
+             float crossW = std::min(std::fabs(X - 0.75f), std::fabs(y - 0.5f));
+             if (crossW < 0.16f) Set(r, g, b, white);
+             if (crossW < 0.095f) Set(r, g, b, red);
+         }},
+        Tricolour("FR", true, Hex(0x0055A4), white, Hex(0xEF4135)),
+        Tricolour("DE", false, Hex(0x000000), Hex(0xDD0000), Hex(0xFFCE00)),
+        Tricolour("ES", false, Hex(0xAA151B), Hex(0xF1BF00), Hex(0xAA151B), 0.5f),
+        Tricolour("IT", true, Hex(0x009246), white, Hex(0xCE2B37)),
+        {"PT", 150, 100, [=](float x, float y, float& r, float& g, float& b, float& a) {
+             a = FlagMask(x, y);
+             Set(r, g, b, x < 0.4f ? Hex(0x006600) : Hex(0xFF0000));
+             float ring = std::fabs(Circle(x * 1.5f, y, 0.6f, 0.5f, 0.2f));
+             if (ring < 0.035f) Set(r, g, b, Hex(0xFFE900));
+             if (Box(x * 1.5f, y, 0.6f, 0.5f, 0.08f, 0.1f, 0.03f) < 0) Set(r, g, b, white);
+         }},
+        Tricolour("NL", false, Hex(0xAE1C28), white, Hex(0x21468B)),
+        {"PL", 150, 100, [=](float x, float y, float& r, float& g, float& b, float& a) {
+             a = FlagMask(x, y);
+             Set(r, g, b, y < 0.5f ? white : Hex(0xDC143C));
+             // A thin grey line keeps the white half visible on a light page.
+             if (y < 0.5f && Box(x * 1.5f, y, 0.75f, 0.5f, 0.74f, 0.49f, 0.05f) > -0.02f) Set(r, g, b, Hex(0xC8C8C8));
+         }},
+        {"TR", 150, 100, [=](float x, float y, float& r, float& g, float& b, float& a) {
+             a = FlagMask(x, y);
+             float X = x * 1.5f;
+             Set(r, g, b, Hex(0xE30A17));
+             float crescent = Cut(Circle(X, y, 0.52f, 0.5f, 0.25f), Circle(X, y, 0.585f, 0.5f, 0.2f));
+             // A five-pointed star: inside when the point lies under the star's radius at its angle.
+             float sx = X - 0.86f, sy = y - 0.5f, ang = std::atan2(sy, sx), rad = std::hypot(sx, sy);
+             float k = std::fmod(ang + 2 * kPi, 2 * kPi / 5) / (2 * kPi / 5);  // 0..1 between two points
+             float edge = 0.05f + (0.125f - 0.05f) * std::fabs(1 - 2 * k);
+             if (crescent < 0 || rad < edge) Set(r, g, b, white);
+         }},
+        Tricolour("RU", false, white, Hex(0x0039A6), Hex(0xD52B1E)),
+    };
+}
+
 std::vector<unsigned char> Paint(const Picture& p) {
     std::vector<unsigned char> rgba(static_cast<size_t>(p.width * p.height * 4));
     constexpr int kSamples = 4;
@@ -373,8 +436,9 @@ std::vector<unsigned char> Paint(const Picture& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if ((argc != 3 && argc != 4) || argv[1][0] == '-' || argv[2][0] == '-' || (argc == 4 && argv[3][0] == '-')) {
-        std::fprintf(stderr, "usage: douse_icons WEAPON_ICON_FOLDER CONTROL_SPRITE_FOLDER [BONUS_ICON_FOLDER]\n");
+    if (argc < 3 || argc > 5 || argv[1][0] == '-' || argv[2][0] == '-' || (argc >= 4 && argv[3][0] == '-') ||
+        (argc == 5 && argv[4][0] == '-')) {
+        std::fprintf(stderr, "usage: douse_icons WEAPON_ICON_FOLDER CONTROL_SPRITE_FOLDER [FLAG_FOLDER [BONUS_ICON_FOLDER]]\n");
         return 2;
     }
     std::string folder = argv[1];
@@ -387,9 +451,9 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", path.c_str());
     }
-    for (const Icon& icon : argc == 4 ? BonusIcons() : std::vector<Icon>{}) {
+    for (const Icon& icon : argc == 5 ? BonusIcons() : std::vector<Icon>{}) {
         std::vector<unsigned char> rgba = Draw(icon);
-        std::string path = std::string(argv[3]) + "/" + icon.file + ".png";
+        std::string path = std::string(argv[4]) + "/" + icon.file + ".png";
         if (!stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
             std::fprintf(stderr, "douse_icons: cannot write %s\n", path.c_str());
             return 1;
@@ -405,5 +469,15 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", path.c_str());
     }
+    if (argc >= 4)
+        for (const Picture& picture : Flags()) {
+            std::vector<unsigned char> rgba = Paint(picture);
+            std::string path = std::string(argv[3]) + "/" + picture.file + ".png";
+            if (!stbi_write_png(path.c_str(), picture.width, picture.height, 4, rgba.data(), picture.width * 4)) {
+                std::fprintf(stderr, "douse_icons: cannot write %s\n", path.c_str());
+                return 1;
+            }
+            std::printf("%s\n", path.c_str());
+        }
     return 0;
 }

@@ -318,6 +318,33 @@ void AdMediation::Tick() {
     for (auto& raise : due) raise();
 }
 
+void AdMediation::ShowMediationDebugger() {
+    debuggerShown_ = true;
+    EnsureView();
+}
+
+bool AdMediation::CloseMediationDebugger() {
+    bool was = debuggerShown_;
+    debuggerShown_ = false;
+    return was;
+}
+
+std::vector<std::string> AdMediation::DebuggerLines() const {
+    std::vector<std::string> lines;
+    lines.push_back(settings.platformName + " SDK: " + (initialized_ ? "initialised" : initializing_ ? "initialising" : "not initialised"));
+    for (const auto& [id, unit] : units_) {
+        const char* state = unit.state == UnitState::Ready     ? "ready"
+                            : unit.state == UnitState::Loading ? "loading"
+                            : unit.state == UnitState::Showing ? "showing"
+                                                               : "not loaded";
+        lines.push_back(std::string(AdFormatLabel(unit.format)) + " " + id + ": " + state);
+    }
+    if (banner_.created)
+        lines.push_back("banner " + banner_.adUnitIdentifier + ": " + (banner_.loaded ? "ready" : "loading") +
+                        (banner_.visible ? ", shown" : ", hidden"));
+    return lines;
+}
+
 void AdMediation::EnsureView() {
     if (!settings.drawOverlay || view_) return;
     view_ = AdOverlayView::Create(*this);

@@ -128,6 +128,13 @@ public:
     bool Decline();
     bool ClickBanner();
 
+    // The debugging screen: the SDK's state and every ad unit with its ready state.
+    void ShowMediationDebugger();
+    bool CloseMediationDebugger();
+    bool mediationDebuggerShown() const { return debuggerShown_; }
+    // One line per fact, as the debugging screen lists them.
+    std::vector<std::string> DebuggerLines() const;
+
     // How many calls and events went by (tests, the autoplay report).
     int loadRequests(AdFormat format) const { return loadRequests_[static_cast<int>(format)]; }
     int impressions(AdFormat format) const { return impressions_[static_cast<int>(format)]; }
@@ -178,6 +185,7 @@ private:
     int loadRequests_[3] = {0, 0, 0};
     int impressions_[3] = {0, 0, 0};
     engine::Handle<AdOverlayView> view_;
+    bool debuggerShown_ = false;
 };
 
 }  // namespace sdk

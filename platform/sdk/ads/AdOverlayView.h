@@ -4,6 +4,9 @@
 // frame; without a renderer it still lays out and takes taps (headless runs).
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -23,10 +26,16 @@ public:
 
     void LateUpdate() override;
 
+    // Where the overlay's texts come from: a key ("AD_CLOSE") to the text in the player's
+    // language, or "" (or the key itself) to keep the built-in English one.  "{0}" in a
+    // text stands for the number of seconds.
+    static inline std::function<std::string(const std::string& key)> translate;
+
     // Parts, for tests and the bot (null once destroyed).
-    engine::Handle<engine::GameObject> fullscreen, consent, bannerArea;
-    engine::Handle<ui::Text> title, countdown, closeLabel, consentTitle;
-    engine::Handle<ui::Button> closeButton, learnMoreButton, acceptButton, declineButton, bannerButton;
+    engine::Handle<engine::GameObject> fullscreen, consent, bannerArea, debugger;
+    engine::Handle<ui::Text> title, countdown, closeLabel, consentTitle, debuggerText;
+    engine::Handle<ui::Button> closeButton, learnMoreButton, acceptButton, declineButton, bannerButton, debuggerClose;
+    engine::Handle<ui::Text> bannerLabel, learnMoreLabel, acceptLabel, declineLabel, debuggerHeading, debuggerCloseLabel;
 
 private:
     AdMediation* mediation_ = nullptr;
