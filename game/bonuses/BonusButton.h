@@ -2,6 +2,8 @@
 // bonus is active.
 #pragma once
 
+#include <string>
+
 #include "game/bonuses/Bonus.h"
 #include "game/flow/QVBehaviour.h"
 
@@ -21,6 +23,9 @@ public:
 
     Bonus* data() const { return data_.get(); }
     void SetData(Bonus* b) { data_ = b; }
+
+    // The translation key of a bonus's name.
+    static std::string TextKey(const std::string& bonusKey);
 
     void Setup(Bonus* bonus);
     void UnlockBonus(int persistence);
