@@ -1,31 +1,15 @@
 #include "app/Options.h"
 
-#include <charconv>
+#include <climits>
+
+#include "app/StrictNumber.h"
 
 namespace douse {
-namespace {
-
-bool ToInt(const std::string& s, long long& v) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool ToDouble(const std::string& s, double& v) {
-    try {
-        size_t n = 0;
-        v = std::stod(s, &n);
-        return n == s.size();
-    } catch (...) {
-        return false;
-    }
-}
-
-}  // namespace
 
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
            "[--resources DIR] [--screenshot FILE] [--language CODE] [--autoplay N] [--report FILE] [--level-timeout S] "
-           "[--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--version] [--help]";
+           "[--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--check-content] [--version] [--help]";
 }
 
 std::string UsageText() {
@@ -49,7 +33,12 @@ std::string UsageText() {
            "  --pref KEY=VALUE   store a preference before the first frame (repeatable); KEY is the\n"
            "                     stored key (LEVEL1=12); 12 is an int, 0.5 a float, s:12 or text a string\n"
            "  --analytics-url URL  base address of the games service for this run, ending in /v\n"
-           "                     (the development receiver: http://127.0.0.1:8765/v)\n";
+           "                     (the development receiver: http://127.0.0.1:8765/v)\n"
+           "  --check-content    load the scene, services and every template they need, report errors, exit\n"
+           "                     (0 when all is well)\n"
+           "\n"
+           "Exit status: 0 done, 1 the game could not start or a run failed, 2 bad command line or\n"
+           "unwritable output, 3 the data folder is in use by another douse.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
@@ -62,9 +51,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             return true;
         };
         std::string v;
-        long long n = 0;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
         } else if (a == "--version") {
             o.version = true;
         } else if (a == "--headless") {
@@ -74,18 +64,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
         } else if (a == "--window") {
             if (!value(v)) return fail("--window needs WxH");
             auto x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 64 || h < 64 ||
-                w > 16384 || h > 16384)
-                return fail("--window needs WxH, for example 540x1170");
-            o.windowWidth = static_cast<int>(w);
-            o.windowHeight = static_cast<int>(h);
+            std::optional<int64_t> w, h;
+            if (x != std::string::npos) {
+                w = ParseInteger(std::string_view(v).substr(0, x), 64, 16384);
+                h = ParseInteger(std::string_view(v).substr(x + 1), 64, 16384);
+            }
+            if (!w || !h) return fail("--window needs WxH from 64x64 to 16384x16384, for example 540x1170");
+            o.windowWidth = static_cast<int>(*w);
+            o.windowHeight = static_cast<int>(*h);
         } else if (a == "--frames") {
-            if (!value(v) || !ToInt(v, n) || n < 0) return fail("--frames needs a count");
-            o.frames = static_cast<int>(n);
+            std::optional<int64_t> n;
+            if (!value(v) || !(n = ParseInteger(v, 0, INT_MAX)))
+                return fail("--frames needs a whole number of frames from 0 to " + std::to_string(INT_MAX));
+            o.frames = static_cast<int>(*n);
         } else if (a == "--seed") {
-            if (!value(v) || !ToInt(v, n) || n < 0) return fail("--seed needs a non-negative integer");
-            o.seed = static_cast<uint64_t>(n);
+            std::optional<uint64_t> n;
+            if (!value(v) || !(n = ParseUnsigned(v)))
+                return fail("--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX));
+            o.seed = *n;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--resources") {
@@ -95,14 +91,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
         } else if (a == "--language") {
             if (!value(o.language) || o.language.empty()) return fail("--language needs a language code");
         } else if (a == "--autoplay") {
-            if (!value(v) || !ToInt(v, n) || n < 1) return fail("--autoplay needs a number of levels");
-            o.autoplayLevels = static_cast<int>(n);
+            std::optional<int64_t> n;
+            if (!value(v) || !(n = ParseInteger(v, 1, kMaxAutoplayLevels)))
+                return fail("--autoplay needs a number of levels from 1 to " + std::to_string(kMaxAutoplayLevels));
+            o.autoplayLevels = static_cast<int>(*n);
         } else if (a == "--report") {
             if (!value(o.reportFile) || o.reportFile.empty()) return fail("--report needs a file");
         } else if (a == "--level-timeout") {
-            double d = 0;
-            if (!value(v) || !ToDouble(v, d) || d <= 0) return fail("--level-timeout needs seconds");
-            o.levelTimeout = d;
+            std::optional<double> d;
+            if (!value(v) || !(d = ParseFinite(v, 0, kMaxLevelTimeout)) || *d <= 0)
+                return fail("--level-timeout needs a number of seconds above 0 and at most " +
+                            std::to_string(static_cast<int>(kMaxLevelTimeout)));
+            o.levelTimeout = *d;
         } else if (a == "--script") {
             if (!value(o.scriptFile) || o.scriptFile.empty()) return fail("--script needs a file");
         } else if (a == "--pref") {

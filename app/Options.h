@@ -10,6 +10,10 @@ namespace douse {
 
 enum class DisplayMode { Windowed, Offscreen, Headless };
 
+// Bounds of the command line's numbers.
+inline constexpr int kMaxAutoplayLevels = 1000000;
+inline constexpr double kMaxLevelTimeout = 86400.0;
+
 struct AppOptions {
     DisplayMode mode = DisplayMode::Windowed;
     int windowWidth = 540;
@@ -26,6 +30,7 @@ struct AppOptions {
     std::string scriptFile;          // --script: steps to run instead of free play
     std::vector<std::string> prefs;  // --pref KEY=VALUE, in order
     std::string analyticsUrl;  // base address of the games service for this run
+    bool checkContent = false;       // load what the game needs, report, exit
     bool help = false;
     bool version = false;
 };

@@ -63,13 +63,15 @@ void WritePref(const std::string& key, const PrefValue& v) {
 }
 
 std::optional<PrefValue> ReadPref(const std::string& key) {
-    if (!engine::Prefs::HasKey(key)) return std::nullopt;
-    // A read of another type gives the default back: two different defaults tell the type.
+    using T = engine::Prefs::Type;
+    const T type = engine::Prefs::TypeOf(key);
+    if (type == T::None) return std::nullopt;
+    // The stored type itself: reading with another type would convert numeric texts.
     PrefValue v;
-    if (engine::Prefs::GetInt(key, 0) == engine::Prefs::GetInt(key, 1)) {
+    if (type == T::Int || type == T::Int64) {
         v.type = PrefValue::Type::Int;
         v.i = engine::Prefs::GetInt(key, 0);
-    } else if (engine::Prefs::GetFloat(key, 0) == engine::Prefs::GetFloat(key, 1)) {
+    } else if (type == T::Float) {
         v.type = PrefValue::Type::Float;
         v.f = engine::Prefs::GetFloat(key, 0);
     } else {

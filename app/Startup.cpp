@@ -29,8 +29,7 @@
 
 namespace douse {
 
-bool StartGame(engine::Runtime& runtime, const std::string& scene) {
-    sdk::Journal::SetFolder(engine::DataFolder::Get());
+void RegisterGameComponents() {
     physics::RegisterComponents();
     nav::RegisterComponents();
     fx::RegisterComponents();
@@ -49,14 +48,36 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     RegisterProjectionComponents();
     RegisterMenuComponents();
     RegisterBonusComponents();
+}
 
-    if (!gearvane::QVBootstrapper::ExecuteQVManager()) return false;
+bool StartGame(engine::Runtime& runtime, const std::string& scene) {
+    sdk::Journal::SetFolder(engine::DataFolder::Get());
+    RegisterGameComponents();
 
+    // Everything the game cannot play without is loaded below: the services template,
+    // the scene, and through the scene's fields the rig, the maps with their enemies
+    // and the weapon catalogue.  Any template error among them stops the start.
+    const int errorsBefore = engine::LoadContext::TotalErrors();
+    auto contentBroken = [errorsBefore] {
+        const int errors = engine::LoadContext::TotalErrors() - errorsBefore;
+        if (errors == 0) return false;
+        engine::Log::Error("[startup] " + std::to_string(errors) + " content error" + (errors == 1 ? "" : "s") +
+                           " in the templates the game needs; see the lines above");
+        return true;
+    };
+
+    // The scene is read even when the services fail, so one start lists every error.
+    const bool servicesUp = gearvane::QVBootstrapper::ExecuteQVManager();
     engine::TemplateRef sceneTemplate = engine::Resources::LoadTemplate(scene);
-    if (!sceneTemplate || !sceneTemplate->isScene()) {
-        engine::Log::Error("[startup] the game scene \"" + scene + "\" is missing or is not a scene");
-        return false;
+    bool ok = servicesUp;
+    if (!sceneTemplate) {
+        ok = false;  // reported by the loader, and counted below
+    } else if (!sceneTemplate->isScene()) {
+        engine::Log::Error("[startup] " + sceneTemplate->file() + ": the game scene is not a scene");
+        ok = false;
     }
+    // Errors of the loaded files are known before anything is built from them.
+    if (contentBroken() || !ok) return false;
     engine::LoadScene(sceneTemplate);
 
     if (!QVBehaviour::GAME || !QVBehaviour::RESOURCESMANAGER || !QVBehaviour::DATAMANAGER) {
@@ -66,6 +87,7 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     }
     // Broken level content is reported now, before the first frame, and not started.
     if (!QVBehaviour::RESOURCESMANAGER->contentValid()) return false;
+    if (contentBroken()) return false;
     if (gearvane::QVManager* qv = gearvane::QVManager::instance.get())
         if (gearvane::SoundManager* sound = qv->soundManager.get()) sound->PlayMusic("MainTheme");
     return true;

@@ -13,6 +13,9 @@ namespace douse {
 
 inline constexpr const char* kGameScene = "Scenes/Game";
 
+// Binds every component class of the game and its services (idempotent).
+void RegisterGameComponents();
+
 // False (after an error line) when the services or the game scene cannot start; the
 // runtime is left running with whatever did load.
 bool StartGame(engine::Runtime& runtime, const std::string& scene = kGameScene);

@@ -1,10 +1,16 @@
 // douse: start-up order, command line and the frame-loop driver.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +21,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/engine/DataFolder.h"
+#include "platform/engine/InstanceLock.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
@@ -28,6 +35,24 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
 int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* script);
+int CheckContent(const douse::AppOptions& opt);
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFolderInUse = 3;
+
+// An output file must be writable before a run that ends by writing it starts: an
+// existing file is opened for appending (not changed), a new one created and removed.
+bool Writable(const std::string& file, std::string& why) {
+    bool existed = std::filesystem::exists(file);
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    if (!existed) ::unlink(file.c_str());
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +70,14 @@ int main(int argc, char** argv) {
     if (opt.version) {
         std::printf("douse %s (%s)\n", DOUSE_APP_VERSION, DOUSE_APP_ID);
         return 0;
+    }
+
+    for (auto [option, file] : {std::pair{"--screenshot", &opt.screenshot}, std::pair{"--report", &opt.reportFile}}) {
+        std::string why;
+        if (!file->empty() && !Writable(*file, why)) {
+            std::fprintf(stderr, "douse: %s %s: cannot write the file (%s)\n", option, file->c_str(), why.c_str());
+            return kExitUsage;
+        }
     }
 
     // A script is read and checked whole before anything starts.
@@ -66,7 +99,8 @@ int main(int argc, char** argv) {
     }
 
     // Runs without a window make no sound either, unless the caller chose a driver.
-    if (opt.mode != douse::DisplayMode::Windowed) setenv("ALSOFT_DRIVERS", "null", 0);
+    if (opt.mode != douse::DisplayMode::Windowed || opt.checkContent) setenv("ALSOFT_DRIVERS", "null", 0);
+    if (opt.checkContent) return CheckContent(opt);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -75,6 +109,14 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> cliData;
     if (!opt.dataDir.empty()) cliData = std::filesystem::path(opt.dataDir);
     engine::DataFolder::Set(engine::DataFolder::Resolve(cliData));
+    // One game per folder, before anything in it is opened.
+    engine::InstanceLock lock;
+    std::string lockError;
+    if (!lock.Acquire(engine::DataFolder::Get(), lockError)) {
+        std::fprintf(stderr, "douse: %s; quit it first or pass another --data-dir\n", lockError.c_str());
+        return kExitFolderInUse;
+    }
+    if (!lockError.empty()) engine::Log::Warning("[app] " + lockError);
     engine::Log::OpenFile((engine::DataFolder::Get() / "douse.log").string());
     engine::Prefs::OpenInDataFolder();
     for (const std::string& pref : opt.prefs) {
@@ -106,6 +148,47 @@ int main(int argc, char** argv) {
 }
 
 namespace {
+
+// The start-up check alone, in a throw-away data folder: preferences in memory, no
+// window, no frame.
+int CheckContent(const douse::AppOptions& opt) {
+    std::string dir = (std::filesystem::temp_directory_path() / "douse-check-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+        std::fprintf(stderr, "douse: --check-content: cannot create a temporary folder (%s)\n", std::strerror(errno));
+        return 1;
+    }
+    engine::DataFolder::Set(dir);
+    if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
+    engine::Random::InitState(opt.seed.value_or(1));
+    int code = 0;
+    {
+        engine::RuntimeOptions ro;
+        ro.frameDelta = 1.0 / 60.0;
+        engine::Runtime runtime(ro);
+        render::DisplayOptions display;
+        display.mode = render::DisplayMode::Headless;
+        if (!render::OpenDisplay(runtime, display)) {
+            code = render::DisplayExitCode();
+        } else {
+            code = douse::StartGame(runtime) ? 0 : 1;
+            std::printf("douse: content %s\n", code == 0 ? "ok" : "has errors (see above)");
+            runtime.NotifyApplicationQuit();
+            render::CloseDisplay(runtime);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return code;
+}
+
+// A screenshot asked of a run that draws must exist afterwards.
+bool ScreenshotFailed(const douse::AppOptions& opt) {
+    if (opt.screenshot.empty() || opt.mode == douse::DisplayMode::Headless) return false;
+    std::error_code ec;
+    if (std::filesystem::file_size(opt.screenshot, ec) > 0 && !ec) return false;
+    engine::Log::Error("[app] --screenshot " + opt.screenshot + ": no screenshot was written");
+    return true;
+}
 
 // Everything that lives in the runtime; the runtime goes (and its objects with it)
 // before the preferences close.
@@ -156,7 +239,7 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
         int code = douse::RunAutoplay(runtime, bot);
         runtime.NotifyApplicationQuit();
         render::CloseDisplay(runtime);
-        return code;
+        return code == 0 && ScreenshotFailed(opt) ? 1 : code;
     }
 
     // Without a window, a run with no frame count still ends: a minute of play.
@@ -169,7 +252,7 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
     }
     runtime.NotifyApplicationQuit();
     render::CloseDisplay(runtime);
-    return 0;
+    return ScreenshotFailed(opt) ? 1 : 0;
 }
 
 }  // namespace

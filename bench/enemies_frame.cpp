@@ -59,6 +59,8 @@ struct Level {
         douse::RegisterProjectionComponents();
         auto* g = new GameObject("Game", nullptr);
         auto* game = g->AddComponent<douse::Game>();
+        // No level content here: the state is set below, so the game's own start stays off.
+        game->SetEnabled(false);
         auto* p = new GameObject("Player", nullptr);
         auto* player = p->AddComponent<douse::Player>();
         player->SetCharacter((new GameObject("Body", &p->transform()))->AddComponent<douse::Character>());

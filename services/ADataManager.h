@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonText.h"
+
 namespace gearvane {
 
 class ADataManager {
@@ -38,9 +40,14 @@ public:
 
     // Objects are stored as their JSON text.  Text that does not parse into a T throws
     // the JSON reader's error to the caller and leaves the entry as it is.
+    // Stored text is read with the content limits (size, nesting, number range).
     template <class T>
     static T GetObject(const std::string& key, const std::string& value) {
-        return nlohmann::json::parse(GetString(key, value)).template get<T>();
+        nlohmann::json j;
+        std::string error;
+        if (!engine::JsonText::Parse(GetString(key, value), j, error))
+            throw nlohmann::json::other_error::create(501, GetKey(key) + ": " + error, nullptr);
+        return j.template get<T>();
     }
     template <class T>
     static void SetObject(const std::string& key, const T& value) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Resources.h"
 
 namespace gearvane {
@@ -59,8 +60,14 @@ public:
         }
         auto text = engine::Resources::LoadText(file);
         if (!text) return T{};
+        nlohmann::json j;
+        std::string error;
+        if (!engine::JsonText::Parse(text->text, j, error)) {
+            DebugLogError("[JSON]: " + file + " " + error);
+            return T{};
+        }
         try {
-            return nlohmann::json::parse(text->text).get<T>();
+            return j.get<T>();
         } catch (const std::exception& e) {
             DebugLogError("[JSON]: " + file + " " + e.what());
             return T{};

@@ -5,6 +5,7 @@
 #include <map>
 #include <typeindex>
 
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -31,18 +32,15 @@ bool ReadValue(const Json& j, F& out) {
         if (j.is_null()) { out.clear(); return true; }
         if (!j.is_string()) return false;
         out = j.get<std::string>();
-    } else if constexpr (std::is_same_v<F, uint32_t>) {
-        if (!j.is_number_integer() || j.get<long long>() < 0) return false;
-        out = j.get<uint32_t>();
     } else if constexpr (std::is_integral_v<F>) {
+        // Whole and in range: 1e308 or 4294967296 is an error, not a wrapped value.
         if (!j.is_number_integer()) return false;
-        out = j.get<F>();
+        return engine::JsonText::ToInteger(j, out);
     } else if constexpr (std::is_floating_point_v<F>) {
-        if (!j.is_number()) return false;
-        out = j.get<F>();
+        return engine::JsonText::ToFinite(j, out);
     } else if constexpr (std::is_same_v<F, std::vector<std::string>>) {
         if (j.is_null()) { out.clear(); return true; }
-        if (!j.is_array()) return false;
+        if (!j.is_array() || j.size() > engine::JsonText::kMaxListLength) return false;
         std::vector<std::string> v;
         for (auto& e : j) {
             if (!e.is_string()) return false;
@@ -55,9 +53,9 @@ bool ReadValue(const Json& j, F& out) {
 
 const char* Expected(const bool*) { return "true or false"; }
 const char* Expected(const std::string*) { return "a string"; }
-const char* Expected(const uint32_t*) { return "a non-negative integer"; }
-const char* Expected(const int*) { return "an integer"; }
-const char* Expected(const float*) { return "a number"; }
+const char* Expected(const uint32_t*) { return "a whole number from 0 to 4294967295"; }
+const char* Expected(const int*) { return "a whole number from -2147483648 to 2147483647"; }
+const char* Expected(const float*) { return "a finite number"; }
 const char* Expected(const std::vector<std::string>*) { return "a list of strings"; }
 
 bool ReadNotification(const Json& j, Notification& n) {
@@ -141,7 +139,7 @@ std::shared_ptr<QVConfig> QVConfig::FromJson(const Json& json, const std::string
     fields["NotificationsAuto"] = [&](const Json& j) {
         c.NotificationsAuto.clear();
         if (j.is_null()) return;
-        if (!j.is_array()) { r.Error("NotificationsAuto", "a list of notifications"); return; }
+        if (!j.is_array() || j.size() > engine::JsonText::kMaxListLength) { r.Error("NotificationsAuto", "a list of at most 10000 notifications"); return; }
         for (size_t i = 0; i < j.size(); ++i) {
             Notification n;
             if (!ReadNotification(j[i], n))
@@ -178,10 +176,10 @@ void QVConfig::RegisterLoader() {
     engine::Resources::RegisterLoader(
         std::type_index(typeid(QVConfig)), {".json"},
         [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<const void> {
-            std::ifstream in(file);
-            Json j = Json::parse(in, nullptr, false);
-            if (j.is_discarded()) {
-                engine::Log::Error("[Gearvane][CONFIG] " + file.string() + ": expected JSON text");
+            Json j;
+            std::string error;
+            if (!engine::JsonText::ParseFile(file.string(), j, error)) {
+                engine::Log::Error("[Gearvane][CONFIG] " + file.string() + ": $: " + error);
                 return nullptr;
             }
             return FromJson(j, path);

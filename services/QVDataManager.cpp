@@ -1,5 +1,7 @@
 #include "services/QVDataManager.h"
 
+#include "platform/engine/Saturating.h"
+
 #include <chrono>
 
 #include "platform/sdk/Analytics.h"
@@ -18,10 +20,10 @@ void QVDataManager::Awake() {
 
 int QVDataManager::GetPlayerLaunchCount() const { return D::GetInt(PLAYER_LAUNCH_COUNT, 0); }
 void QVDataManager::SetPlayerLaunchCount(int value) { D::SetInt(PLAYER_LAUNCH_COUNT, value); }
-void QVDataManager::IncrementPlayerLaunchCount() { SetPlayerLaunchCount(GetPlayerLaunchCount() + 1); }
+void QVDataManager::IncrementPlayerLaunchCount() { SetPlayerLaunchCount(engine::SaturatingAdd(GetPlayerLaunchCount(), 1)); }
 int QVDataManager::GetPlayerGameCount() const { return D::GetInt(PLAYER_GAME_COUNT, 0); }
 void QVDataManager::SetPlayerGameCount(int value) { D::SetInt(PLAYER_GAME_COUNT, value); }
-void QVDataManager::IncrementPlayerGameCount() { SetPlayerGameCount(GetPlayerGameCount() + 1); }
+void QVDataManager::IncrementPlayerGameCount() { SetPlayerGameCount(engine::SaturatingAdd(GetPlayerGameCount(), 1)); }
 
 std::string QVDataManager::GetAdvertisingId() const { return D::GetString(ADVERTISING_ID, ""); }
 void QVDataManager::SetAdvertisingId(const std::string& id) { D::SetString(ADVERTISING_ID, id); }
@@ -59,14 +61,14 @@ bool QVDataManager::HasLanguage() const { return D::HasKey(LANGUAGE); }
 
 int QVDataManager::GetInterstitialsNb() const { return D::GetInt(INTERSTITIALS_NB, 0); }
 void QVDataManager::IncrementInterstitialsNb() {
-    int n = GetInterstitialsNb() + 1;
+    int n = engine::SaturatingAdd(GetInterstitialsNb(), 1);
     D::SetInt(INTERSTITIALS_NB, n);
     CheckMmpEvent(n, _interstitialsWatchedMilestones, "_interstitials_watched");
 }
 
 int QVDataManager::GetRewardedsNb() const { return D::GetInt(REWARDEDS_NB, 0); }
 void QVDataManager::IncrementRewardedsNb() {
-    int n = GetRewardedsNb() + 1;
+    int n = engine::SaturatingAdd(GetRewardedsNb(), 1);
     D::SetInt(REWARDEDS_NB, n);
     CheckMmpEvent(n, _rewardedsWatchedMilestones, "_rewardeds_watched");
 }

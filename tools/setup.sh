@@ -10,6 +10,7 @@ DOUSE_PACKAGES=(
   libbullet-dev librecast-dev libopenal-dev libstb-dev fonts-dejavu-core
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  clang libclang-rt-14-dev
 )
 
 douse_install_packages() {

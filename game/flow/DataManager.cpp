@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/engine/Saturating.h"
+
 namespace douse {
 
 int DataManager::GetLevel() const { return ADataManager::GetInt(LEVEL, DEFAULT_LEVEL); }
 
 int DataManager::NextLevel() {
-    int level = GetLevel() + 1;
+    int level = engine::SaturatingAdd(GetLevel(), 1);
     ADataManager::SetInt(LEVEL, level);
     return level;
 }
 
 int DataManager::PrevLevel() {
-    int level = std::max(DEFAULT_LEVEL, GetLevel() - 1);
+    int level = std::max(DEFAULT_LEVEL, engine::SaturatingAdd(GetLevel(), -1));
     ADataManager::SetInt(LEVEL, level);
     return level;
 }
@@ -23,7 +25,7 @@ void DataManager::SetBossLevel(int value) { ADataManager::SetInt(BOSSLEVEL, valu
 
 int DataManager::GetLevelUnlock() const { return ADataManager::GetInt(UNLOCKLEVEL, DEFAULT_UNLOCKLEVEL); }
 void DataManager::SetLevelUnlock(int value) { ADataManager::SetInt(UNLOCKLEVEL, value); }
-void DataManager::AddLvlUnlock(int value) { ADataManager::SetInt(UNLOCKLEVEL, GetLevelUnlock() + value); }
+void DataManager::AddLvlUnlock(int value) { ADataManager::SetInt(UNLOCKLEVEL, engine::SaturatingAdd(GetLevelUnlock(), value)); }
 
 int DataManager::Slot1() const { return ADataManager::GetInt(SLOT1, 0); }
 void DataManager::SetSlot1(int value) { ADataManager::SetInt(SLOT1, value); }

@@ -1,5 +1,7 @@
 #include "game/flow/Game.h"
 
+#include "platform/engine/Saturating.h"
+
 #include "game/flow/DataManager.h"
 #include "game/flow/Map.h"
 #include "game/flow/ResourcesManager.h"
@@ -74,7 +76,7 @@ void Game::SetState(States v) {
             HideAllMenus();
             if (AMenu* m = menuWin.get()) m->Display();
             if (DataManager* d = dataManager()) {
-                if (Map* m = map.get(); m && m->isBoss) d->SetBossLevel(d->BossLevel() + 1);
+                if (Map* m = map.get(); m && m->isBoss) d->SetBossLevel(engine::SaturatingAdd(d->BossLevel(), 1));
                 d->NextLevel();
             }
             break;

@@ -5,6 +5,7 @@
 #include "game/flow/Step.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Saturating.h"
 #include "platform/engine/Runtime.h"
 
 namespace douse {
@@ -32,7 +33,7 @@ engine::TemplateRef ResourcesManager::GetMap() {
     const int boss = d ? d->BossLevel() : 0;
     engine::Log::Info("Level : " + std::to_string(level) + " | Boss : " + std::to_string(boss));
 
-    const int n = level - 1;
+    const int n = engine::SaturatingAdd(level, -1);
     const int count = static_cast<int>(_maps.size());
     if (n >= count) {
         mapLast = _GetMap(engine::Random::Range(ignoreFirstMapRandom, count));

@@ -57,7 +57,9 @@ void UI_BossProgress::Init() {
 int UI_BossProgress::GetLevel() const {
     DataManager* d = dataManager();
     if (!d || _levelCount <= 0) return 0;
-    return (d->GetLevel() - d->BossLevel() - 1) % _levelCount;
+    // In 64 bits: stored values at the ends of their range must not overflow here.
+    const int64_t won = static_cast<int64_t>(d->GetLevel()) - d->BossLevel() - 1;
+    return static_cast<int>(won % _levelCount);
 }
 
 void UI_BossProgress::ShowLevel() {
@@ -113,7 +115,7 @@ void UI_BossProgress::SetPointIcon(engine::GameObject* point, render::SpriteRef 
 void RegisterBossProgressComponent() {
     engine::ComponentRegistry::Get()
         .Register<UI_BossProgress>("UI_BossProgress")
-        .Field("_levelCount", &UI_BossProgress::_levelCount)
+        .Field("_levelCount", &UI_BossProgress::_levelCount, 1, UI_BossProgress::kMaxLevelCount)
         .Field("_slidersContainer", &UI_BossProgress::_slidersContainer)
         .Field("_pointsContainer", &UI_BossProgress::_pointsContainer)
         .Field("_sliderPrefab", &UI_BossProgress::_sliderPrefab)

@@ -16,6 +16,8 @@ namespace douse {
 class UI_BossProgress : public QVSingleton<UI_BossProgress> {
 public:
     int _levelCount = 5;
+    // Content may not ask for more points than a strip can show.
+    static constexpr int kMaxLevelCount = 100;
     engine::Handle<engine::GameObject> _slidersContainer;
     engine::Handle<engine::GameObject> _pointsContainer;
     engine::TemplateRef _sliderPrefab;

@@ -23,10 +23,14 @@ uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (sta
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 bool ReadFile(const std::string& file, std::vector<uint8_t>& out) {
-    std::ifstream in(file, std::ios::binary);
+    // One sized read: start-up loads every clip.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
+    std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 // Returns an error description, or empty on success.
@@ -52,7 +56,8 @@ std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip) {
             data = body;
             dataSize = std::min<size_t>(size, avail);
         }
-        pos += 8 + size + (size & 1);
+        // In size_t: a chunk size near 4 GiB must not wrap the step to zero (a hang).
+        pos += 8 + static_cast<size_t>(size) + (size & 1);
     }
     if (!format) return "no format chunk";
     if (!data) return "no data chunk";
@@ -99,21 +104,33 @@ std::string DecodeOgg(const std::vector<uint8_t>& d, AudioClip& clip) {
 
 }  // namespace
 
+std::shared_ptr<AudioClip> DecodeClip(const std::vector<uint8_t>& bytes, bool ogg, std::string& error) {
+    auto clip = std::make_shared<AudioClip>();
+    if (bytes.size() > kMaxClipBytes) {
+        error = "larger than " + std::to_string(kMaxClipBytes) + " bytes";
+        return nullptr;
+    }
+    error = ogg ? DecodeOgg(bytes, *clip) : DecodeWav(bytes, *clip);
+    if (error.empty() && clip->samples.size() > kMaxClipSamples) error = "longer than the longest clip allowed";
+    if (!error.empty()) return nullptr;
+    return clip;
+}
+
 AudioClipRef LoadClipFile(const std::string& file, const std::string& name) {
     std::vector<uint8_t> bytes;
     if (!ReadFile(file, bytes)) {
         engine::Log::Error("[audio] cannot read audio clip \"" + file + "\"");
         return nullptr;
     }
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
     std::string ext = std::filesystem::path(file).extension().string();
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string err = ext == ".ogg" ? DecodeOgg(bytes, *clip) : DecodeWav(bytes, *clip);
-    if (!err.empty()) {
+    std::string err;
+    auto clip = DecodeClip(bytes, ext == ".ogg", err);
+    if (!clip) {
         engine::Log::Error("[audio] malformed audio clip \"" + file + "\": " + err);
         return nullptr;
     }
+    clip->name = name;
     return clip;
 }
 

@@ -4,6 +4,7 @@
 // it and no clip.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 // Decodes a WAV (PCM 8/16/24/32-bit or float) or OGG Vorbis file, by its extension;
 // null after one error line naming the file.
 AudioClipRef LoadClipFile(const std::string& file, const std::string& name);
+// Decodes bytes of a WAV (ogg false) or OGG file; null with error set when they are
+// not a clip or exceed the limits below.
+inline constexpr size_t kMaxClipBytes = 64u << 20;
+inline constexpr size_t kMaxClipSamples = 48000u * 2 * 600;  // ten minutes of stereo
+std::shared_ptr<AudioClip> DecodeClip(const std::vector<uint8_t>& bytes, bool ogg, std::string& error);
 // Builds a clip from samples (tests, generated sounds).
 AudioClipRef MakeClip(std::string name, std::vector<int16_t> samples, int channels, int frequency);
 // Registers the Resources loader for AudioClip (.wav, .ogg).

@@ -116,6 +116,7 @@ void AudioSource::StartVoice(Voice& v) {
         alSourcef(s, AL_PITCH, std::max(pitch, 0.01f));
         alSourcef(s, AL_GAIN, 0.0f);  // the first frame's update sets the real gain
         alSourcePlay(s);
+        v.sent = false;
     }
 }
 
@@ -223,12 +224,19 @@ void AudioSource::ApplyToVoices(engine::Vector3 lp, engine::Quaternion lr) {
     // Direction only matters for panning; at spatial blend 0 the sound sits in the middle.
     engine::Vector3 pos = rel.normalized() * engine::Mathf::Clamp01(spatialBlend);
     pos.z = -pos.z;  // OpenAL looks down -Z
+    float p = std::max(pitch, 0.01f);
     auto apply = [&](Voice& v) {
         if (!v.source) return;
-        alSourcef(v.source, AL_GAIN, gain * v.volumeScale);
-        alSourcef(v.source, AL_PITCH, std::max(pitch, 0.01f));
-        alSource3f(v.source, AL_POSITION, pos.x, pos.y, pos.z);
-        if (&v == &main_) alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        float g = gain * v.volumeScale;
+        if (!v.sent || v.sentGain != g) alSourcef(v.source, AL_GAIN, g);
+        if (!v.sent || v.sentPitch != p) alSourcef(v.source, AL_PITCH, p);
+        if (!v.sent || !(v.sentPosition == pos)) alSource3f(v.source, AL_POSITION, pos.x, pos.y, pos.z);
+        if (&v == &main_ && (!v.sent || v.sentLoop != loop)) alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        v.sent = true;
+        v.sentGain = g;
+        v.sentPitch = p;
+        v.sentPosition = pos;
+        v.sentLoop = loop;
     };
     apply(main_);
     for (auto& s : shots_) apply(s);

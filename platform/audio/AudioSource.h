@@ -73,6 +73,11 @@ private:
         float time = 0;
         float volumeScale = 1;
         bool playing = false;
+        // What the source was last told, so a frame sends only what changed.
+        bool sent = false;
+        float sentGain = 0, sentPitch = 0;
+        engine::Vector3 sentPosition{};
+        bool sentLoop = false;
     };
     unsigned EnsureSource(Voice& v);
     void StartVoice(Voice& v);

@@ -27,6 +27,12 @@ void AudioSystem::Add(AudioSource* s) {
     sources_.emplace_back(s);
 }
 void AudioSystem::Remove(AudioSource* s) {
+    // During Update the list is walked by index: clear the entry, Update drops it.
+    if (updating_) {
+        for (auto& h : sources_)
+            if (h.get() == s) h.reset();
+        return;
+    }
     std::erase_if(sources_, [s](const engine::Handle<AudioSource>& h) { return !h || h.get() == s; });
 }
 void AudioSystem::Add(AudioListener* l) {
@@ -54,12 +60,13 @@ void AudioSystem::Update() {
     engine::Quaternion lr;
     ListenerPlacement(lp, lr);
     if (AudioDevice::available()) alListenerf(AL_GAIN, masterVolume);
-    auto snapshot = sources_;
-    for (auto& h : snapshot)
-        if (AudioSource* s = h.get()) {
+    updating_ = true;
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (AudioSource* s = sources_[i].get()) {
             s->Advance(dt);
             s->ApplyToVoices(lp, lr);
         }
+    updating_ = false;
     std::erase_if(sources_, [](const engine::Handle<AudioSource>& h) { return !h; });
 }
 

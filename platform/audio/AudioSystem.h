@@ -40,6 +40,7 @@ private:
     engine::Runtime& runtime_;
     int stageId_ = 0;
     bool acquired_ = false;
+    bool updating_ = false;  // inside Update
     std::vector<engine::Handle<AudioSource>> sources_;
     std::vector<engine::Handle<AudioListener>> listeners_;
 };

@@ -55,18 +55,27 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Look-ups of a type met before on this object read a cached answer (kept until a
+    // component is added or removed), so per-frame look-ups do not search.
     template <class T>
-    T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDead(c.get())) return t;
-        return nullptr;
-    }
+    T* GetComponent() const { return static_cast<T*>(Lookup<T>().first); }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDead(c.get())) out.push_back(t);
+        ForEachComponent<T>([&out](T* t) { out.push_back(t); });
         return out;
+    }
+    // Calls fn(T*) for each live component of type T, in order, without allocating.
+    template <class T, class F>
+    void ForEachComponent(F&& fn) const {
+        const LookupEntry& e = Lookup<T>();
+        if (!e.first) return;
+        if (!e.several) {
+            fn(static_cast<T*>(e.first));
+            return;
+        }
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (auto* t = dynamic_cast<T*>(components_[i].get()); t && !IsComponentDead(components_[i].get())) fn(t);
     }
     template <class T>
     bool TryGetComponent(T*& out) const { out = GetComponent<T>(); return out != nullptr; }
@@ -98,7 +107,7 @@ public:
         for (const Transform* t = &transform_; t; t = t->parent()) {
             const GameObject& g = t->gameObject();
             if (!includeInactive && !g.activeInHierarchy()) continue;
-            for (T* c : g.GetComponents<T>()) out.push_back(c);
+            g.template ForEachComponent<T>([&out](T* c) { out.push_back(c); });
         }
         return out;
     }
@@ -108,6 +117,38 @@ private:
     friend class Scene;
     friend class Component;
     static bool IsComponentDead(const Component* c);
+
+    // The answer of one type's look-up: its first live component (as T*, or null) and
+    // whether there are more.
+    struct LookupEntry {
+        const void* type;
+        void* first;
+        bool several;
+    };
+    template <class T>
+    static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    template <class T>
+    const LookupEntry& Lookup() const {
+        const void* key = TypeKey<T>();
+        for (const LookupEntry& e : lookups_)
+            if (e.type == key) return e;
+        LookupEntry e{key, nullptr, false};
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDead(c.get())) {
+                if (e.first) {
+                    e.several = true;
+                    break;
+                }
+                e.first = t;
+            }
+        lookups_.push_back(e);
+        return lookups_.back();
+    }
+    // Called whenever the list of live components changes.
+    void ForgetLookups() const { lookups_.clear(); }
 
     template <class T>
     static T* FindInTree(const GameObject& g, bool includeInactive) {
@@ -120,7 +161,7 @@ private:
     template <class T>
     static void CollectInTree(const GameObject& g, bool includeInactive, std::vector<T*>& out) {
         if (!includeInactive && !g.activeInHierarchy()) return;
-        for (T* c : g.GetComponents<T>()) out.push_back(c);
+        g.template ForEachComponent<T>([&out](T* c) { out.push_back(c); });
         for (Transform* child : g.transform_.children()) CollectInTree<T>(child->gameObject(), includeInactive, out);
     }
 
@@ -136,6 +177,7 @@ private:
     Transform transform_;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<LookupEntry> lookups_;
 };
 
 }  // namespace engine

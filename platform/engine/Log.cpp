@@ -10,8 +10,15 @@
 namespace engine {
 namespace {
 
+// The log file rotates: past kMaxFileBytes it becomes "<name>.1" (the older ones
+// move up to "<name>.<kKeptFiles>", the oldest is dropped) and a new file starts.
+constexpr long kMaxFileBytes = 1 << 20;
+constexpr int kKeptFiles = 3;
+
 struct LogState {
     std::FILE* file = nullptr;
+    std::string path;
+    long size = 0;
     LogLevel consoleLevel = LogLevel::Info;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextSink = 1;
@@ -20,6 +27,28 @@ struct LogState {
 LogState& State() {
     static LogState s;
     return s;
+}
+
+void Rotate(const std::string& path) {
+    std::remove((path + "." + std::to_string(kKeptFiles)).c_str());
+    for (int i = kKeptFiles - 1; i >= 1; --i)
+        std::rename((path + "." + std::to_string(i)).c_str(), (path + "." + std::to_string(i + 1)).c_str());
+    std::rename(path.c_str(), (path + ".1").c_str());
+}
+
+// Opens path for appending, rotating first when it is already full.
+void OpenLogFile(LogState& s, const std::string& path) {
+    s.path = path;
+    s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) return;
+    std::fseek(s.file, 0, SEEK_END);
+    s.size = std::ftell(s.file);
+    if (s.size >= kMaxFileBytes) {
+        std::fclose(s.file);
+        Rotate(path);
+        s.file = std::fopen(path.c_str(), "a");
+        s.size = 0;
+    }
 }
 
 const char* LevelName(LogLevel l) {
@@ -43,8 +72,14 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
         std::time_t now = std::time(nullptr);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-        std::fprintf(s.file, "%s %s\n", stamp, text.c_str());
+        int n = std::fprintf(s.file, "%s %s\n", stamp, text.c_str());
         std::fflush(s.file);
+        if (n > 0) s.size += n;
+        if (s.size >= kMaxFileBytes) {
+            std::fclose(s.file);
+            s.file = nullptr;
+            OpenLogFile(s, s.path);
+        }
     }
     // Copy: a sink may add or remove sinks.
     auto sinks = s.sinks;
@@ -57,7 +92,7 @@ void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m,
 
 void Log::OpenFile(const std::string& path) {
     CloseFile();
-    State().file = std::fopen(path.c_str(), "a");
+    OpenLogFile(State(), path);
     if (!State().file) Error("[engine] cannot open log file " + path);
 }
 

@@ -3,12 +3,15 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <variant>
 
@@ -22,7 +25,8 @@ namespace fs = std::filesystem;
 
 using Value = std::variant<int32_t, float, std::string, int64_t>;
 
-// Stored type names, readable with the sqlite3 shell.
+// Stored type names, readable with the sqlite3 shell.  A 64-bit integer has its own
+// type so that files written before it existed read exactly as they did.
 constexpr const char* kTypeNames[] = {"int", "float", "string", "int64"};
 
 // Durability: WAL with synchronous=NORMAL.  A commit appends the transaction to the
@@ -31,9 +35,14 @@ constexpr const char* kTypeNames[] = {"int", "float", "string", "int64"};
 // a power cut can roll back the last commits, and never corrupts the file.  FULL
 // would add an fsync to every write, which on a phone's flash can stall a frame for
 // tens of milliseconds; Save() (pause, quit) checkpoints and syncs instead.
+//
+// The WAL is folded back often and cut to a small size afterwards, so runs that end
+// without a clean close do not leave it growing.
 constexpr const char* kSetupSql =
     "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=NORMAL;";
+    "PRAGMA synchronous=NORMAL;"
+    "PRAGMA wal_autocheckpoint=64;"
+    "PRAGMA journal_size_limit=262144;";
 constexpr const char* kSchemaSql =
     "CREATE TABLE IF NOT EXISTS prefs("
     " key TEXT PRIMARY KEY NOT NULL,"
@@ -48,6 +57,12 @@ struct Store {
     sqlite3_stmt* removeAll = nullptr;
     fs::path path;
     bool writeFailing = false;  // reported once until a write works again
+    // Keys whose last write did not reach the file; written again after the next
+    // write that works, so a brief failure loses nothing.
+    std::set<std::string, std::less<>> unsaved;
+    // Keys whose stored value did not fit the type asked for; reported once each.
+    std::set<std::string, std::less<>> misread;
+    bool catchingUp = false;
 
     // A normal exit folds the WAL into the main file, as Close() does.
     ~Store() {
@@ -78,6 +93,7 @@ void CloseDb() {
     s.db = nullptr;
     s.path.clear();
     s.writeFailing = false;
+    s.unsaved.clear();
 }
 
 // Outcome of one attempt to open and load a file.
@@ -103,6 +119,8 @@ Attempt LoadRows(sqlite3* db, const fs::path& file, std::map<std::string, Value,
         std::string_view t = type ? type : "";
         if (t == kTypeNames[0]) {
             out[key] = static_cast<int32_t>(sqlite3_column_int(st, 2));
+        } else if (t == kTypeNames[3]) {
+            out[key] = static_cast<int64_t>(sqlite3_column_int64(st, 2));
         } else if (t == kTypeNames[1]) {
             // SQLite stores NaN as NULL.
             out[key] = sqlite3_column_type(st, 2) == SQLITE_NULL
@@ -136,7 +154,8 @@ Attempt TryOpen(const fs::path& file) {
         return a;
     }
     sqlite3_extended_result_codes(db, 1);
-    // Another instance holding a write lock briefly should not look like damage.
+    // Opening may wait a moment for a store still being closed by a process that
+    // just ended; once open, writes never wait (see below).
     sqlite3_busy_timeout(db, 2000);
 
     auto fail = [&](int code, const char* what) {
@@ -204,6 +223,11 @@ Attempt TryOpen(const fs::path& file) {
         sqlite3_finalize(removeAll);
         return fail(rc, "preparing statements");
     }
+    // A WAL left by a run that was killed is folded in now and cut back.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // Writes come from the frame; one instance owns the folder, so a busy store means
+    // an outside reader, and the write is retried later rather than waited for.
+    sqlite3_busy_timeout(db, 0);
     s.db = db;
     s.upsert = upsert;
     s.remove = remove;
@@ -321,23 +345,94 @@ void Persist(std::string_view key, const Value& value) {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     WriteResult(rc, "store", key);
+    if (rc != SQLITE_DONE) {
+        s.unsaved.emplace(key);
+        return;
+    }
+    if (auto u = s.unsaved.find(key); u != s.unsaved.end()) s.unsaved.erase(u);
+    if (s.unsaved.empty() || s.catchingUp) return;
+    // Writing works again: catch up with what failed before.
+    s.catchingUp = true;
+    auto pending = std::move(s.unsaved);
+    s.unsaved.clear();
+    for (const std::string& k : pending)
+        if (auto it = s.values.find(k); it != s.values.end()) Persist(k, it->second);
+    s.catchingUp = false;
 }
 
 void Set(std::string_view key, Value value) {
     Store& s = S();
-    Persist(key, value);
+    if (auto m = s.misread.find(key); m != s.misread.end()) s.misread.erase(m);
     auto it = s.values.find(key);
     if (it != s.values.end())
         it->second = std::move(value);
     else
-        s.values.emplace(std::string(key), std::move(value));
+        it = s.values.emplace(std::string(key), std::move(value)).first;
+    Persist(key, it->second);
 }
 
-template <class T>
-const T* Find(std::string_view key) {
+std::string Describe(const Value& v) {
+    if (auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
+    if (auto* l = std::get_if<int64_t>(&v)) return std::to_string(*l);
+    if (auto* f = std::get_if<float>(&v)) return std::to_string(*f);
+    std::string text = std::get<std::string>(v);
+    if (text.size() > 40) text = text.substr(0, 40) + "...";
+    return "\"" + text + "\"";
+}
+
+// A stored value that does not fit the type read: one line per key until the key is
+// written again.  The entry itself stays as it is.
+void ReportMisread(std::string_view key, const Value& v, std::string_view wanted, bool converted) {
+    Store& s = S();
+    if (s.misread.find(key) != s.misread.end()) return;
+    s.misread.emplace(key);
+    Log::Error("[prefs] " + std::string(key) + " is stored as " + kTypeNames[v.index()] + " " + Describe(v) +
+               ", not as " + std::string(wanted) + "; " +
+               (converted ? "its text is read as that number" : "the default is used until it is stored again"));
+}
+
+const Value* Find(std::string_view key) {
     Store& s = S();
     auto it = s.values.find(key);
-    return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
+    return it == s.values.end() ? nullptr : &it->second;
+}
+
+// The whole text as an integer in [lo, hi] (leading/trailing spaces allowed).
+std::optional<int64_t> TextToInteger(std::string_view text, int64_t lo, int64_t hi) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    int64_t v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<float> TextToFloat(std::string_view text) {
+    std::string t(text);
+    char* end = nullptr;
+    errno = 0;
+    double d = std::strtod(t.c_str(), &end);
+    while (end && *end == ' ') ++end;
+    if (t.empty() || !end || *end || errno == ERANGE || !std::isfinite(d) ||
+        std::fabs(d) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(d);
+}
+
+std::optional<int64_t> ReadInteger(std::string_view key, int64_t lo, int64_t hi, std::string_view wanted) {
+    const Value* v = Find(key);
+    if (!v) return std::nullopt;
+    if (auto* i = std::get_if<int32_t>(v)) return *i;
+    if (auto* l = std::get_if<int64_t>(v))
+        if (*l >= lo && *l <= hi) return *l;
+    if (auto* text = std::get_if<std::string>(v)) {
+        auto n = TextToInteger(*text, lo, hi);
+        ReportMisread(key, *v, wanted, n.has_value());
+        return n;
+    }
+    ReportMisread(key, *v, wanted, false);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -386,6 +481,7 @@ bool Prefs::OpenInDataFolder() {
 void Prefs::Close() {
     CloseDb();
     S().values.clear();
+    S().misread.clear();
 }
 
 bool Prefs::IsOpen() {
@@ -406,30 +502,47 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }
 
-int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
-    const int32_t* v = Find<int32_t>(key);
-    return v ? *v : defaultValue;
+void Prefs::SetInt64(std::string_view key, int64_t value) {
+    // A value that fits keeps the plain integer type, readable by GetInt too.
+    if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+        Set(key, static_cast<int32_t>(value));
+    else
+        Set(key, value);
 }
 
-void Prefs::SetInt64(std::string_view key, int64_t value) {
-    Set(key, value);
+int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
+    auto v = ReadInteger(key, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), "int");
+    return v ? static_cast<int32_t>(*v) : defaultValue;
 }
 
 int64_t Prefs::GetInt64(std::string_view key, int64_t defaultValue) {
-    // A value stored as a 32-bit int by an earlier build reads unchanged.
-    if (const int32_t* v = Find<int32_t>(key)) return *v;
-    const int64_t* v = Find<int64_t>(key);
+    auto v = ReadInteger(key, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "int64");
     return v ? *v : defaultValue;
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) {
-    const float* v = Find<float>(key);
-    return v ? *v : defaultValue;
+    const Value* v = Find(key);
+    if (!v) return defaultValue;
+    if (auto* f = std::get_if<float>(v)) return *f;
+    std::optional<float> n;
+    if (auto* text = std::get_if<std::string>(v)) n = TextToFloat(*text);
+    ReportMisread(key, *v, "float", n.has_value());
+    return n.value_or(defaultValue);
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
-    const std::string* v = Find<std::string>(key);
-    return v ? *v : std::string(defaultValue);
+    const Value* v = Find(key);
+    if (!v) return std::string(defaultValue);
+    if (auto* text = std::get_if<std::string>(v)) return *text;
+    ReportMisread(key, *v, "string", false);
+    return std::string(defaultValue);
+}
+
+Prefs::Type Prefs::TypeOf(std::string_view key) {
+    const Value* v = Find(key);
+    if (!v) return Type::None;
+    static constexpr Type kTypes[] = {Type::Int, Type::Float, Type::String, Type::Int64};
+    return kTypes[v->index()];
 }
 
 bool Prefs::HasKey(std::string_view key) {
@@ -446,7 +559,10 @@ void Prefs::DeleteKey(std::string_view key) {
         sqlite3_reset(s.remove);
         sqlite3_clear_bindings(s.remove);
         WriteResult(rc, "delete", key);
+        if (rc != SQLITE_DONE) return;  // the entry stays, in memory as in the file
     }
+    s.misread.erase(it->first);
+    s.unsaved.erase(it->first);
     s.values.erase(it);
 }
 
@@ -456,8 +572,11 @@ void Prefs::DeleteAll() {
         int rc = sqlite3_step(s.removeAll);
         sqlite3_reset(s.removeAll);
         WriteResult(rc, "delete every entry");
+        if (rc != SQLITE_DONE) return;
     }
     s.values.clear();
+    s.misread.clear();
+    s.unsaved.clear();
 }
 
 void Prefs::Save() {

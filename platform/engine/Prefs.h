@@ -42,17 +42,20 @@ public:
     static const std::filesystem::path& Path();
 
     static void SetInt(std::string_view key, int32_t value);
+    static void SetInt64(std::string_view key, int64_t value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
 
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
-    // 64-bit integers; a key stored with SetInt reads through GetInt64 unchanged.
-    static void SetInt64(std::string_view key, int64_t value);
+    // Reads 32-bit entries too; GetInt of a 64-bit entry beyond 32 bits is the default.
     static int64_t GetInt64(std::string_view key, int64_t defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
     static bool HasKey(std::string_view key);
+    // The type an entry is stored with (None when absent); reads no value.
+    enum class Type { None, Int, Float, String, Int64 };
+    static Type TypeOf(std::string_view key);
     static void DeleteKey(std::string_view key);
     // Removes every entry of the application.
     static void DeleteAll();

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -96,10 +97,12 @@ TemplateRef Resources::LoadTemplate(const std::string& path, bool reportMissing)
     if (auto it = s.cache.find(key); it != s.cache.end()) return std::static_pointer_cast<const Template>(it->second);
     fs::path file = Locate(path, {".json"});
     if (file.empty()) {
+        if (reportMissing) LoadContext::CountError();
         if (reportMissing) Log::Error("[resources] no template \"" + path + "\" under " + Root().string());
         return nullptr;
     }
     if (s.loadingTemplates.count(path)) {
+        LoadContext::CountError();
         Log::Error("[resources] " + Relative(file) + ": template refers to itself");
         return nullptr;
     }
@@ -137,10 +140,9 @@ JsonAssetRef Resources::LoadJson(const std::string& path) {
     }
     auto a = std::make_shared<JsonAsset>();
     a->name = file.stem().string();
-    try {
-        a->json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error("[resources] " + Relative(file) + ": $: expected valid JSON (" + e.what() + ")");
+    std::string error;
+    if (!JsonText::Parse(text, a->json, error)) {
+        Log::Error("[resources] " + Relative(file) + ": $: " + error);
         return nullptr;
     }
     s.cache[key] = a;

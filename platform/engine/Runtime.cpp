@@ -480,6 +480,7 @@ void Runtime::Reparent(GameObject& g, GameObject* newParent) {
         t.parent_ = nullptr;
         g.scene_->AddRoot(&g);
     }
+    t.Moved();
     if (g.building_) return;
     RefreshActive(g, newParent ? newParent->activeInHierarchy_ : true);
 }
@@ -527,6 +528,7 @@ void Runtime::DestroyHooksTree(GameObject& g) {
 void Runtime::KillTree(GameObject& g) {
     g.dead_ = true;
     g.activeInHierarchy_ = false;
+    g.ForgetLookups();
     for (auto& c : g.components_) {
         if (c->dead_) continue;
         c->dead_ = true;
@@ -560,6 +562,7 @@ void Runtime::DestroyImmediate(GameObject* g) {
     else
         g->scene_->RemoveRoot(g);
     g->transform_.parent_ = nullptr;
+    g->transform_.Moved();
     KillTree(*g);
     std::vector<GameObject*> stack{g};
     std::vector<GameObject*> order;
@@ -591,6 +594,7 @@ void Runtime::DestroyImmediate(Component* c) {
     if (c->awoken_) c->OnDestroy();
     if (!h || c->dead_) return;
     c->dead_ = true;
+    c->gameObject_->ForgetLookups();
     StopAllRoutines(*c);
     CancelInvoke(*c, {}, true);
     if (c->updateIndex_ >= 0 && static_cast<size_t>(c->updateIndex_) < updateList_.size() &&
@@ -755,6 +759,7 @@ void GameObject::SetActive(bool active) { Runtime::Current().SetActive(*this, ac
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    ForgetLookups();
     Runtime::Current().RegisterComponent(*this, raw);
 }
 

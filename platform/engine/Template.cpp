@@ -12,15 +12,21 @@ namespace engine {
 
 // ---------------------------------------------------------------- errors and readers
 
+namespace {
+int g_totalErrors = 0;
+}
+
+int LoadContext::TotalErrors() { return g_totalErrors; }
+void LoadContext::CountError() { ++g_totalErrors; }
+
 void LoadContext::Error(const std::string& jsonPath, const std::string& expected) {
     ++errors_;
+    CountError();
     Log::Error("[template] " + file_ + ": " + (jsonPath.empty() ? "$" : jsonPath) + ": expected " + expected);
 }
 
 bool detail::ReadFloat(const Json& j, float& out) {
-    if (!j.is_number()) return false;
-    out = j.get<float>();
-    return true;
+    return JsonText::ToFinite(j, out);
 }
 
 bool detail::ReadVector(const Json& j, float* out, int n) {
@@ -123,13 +129,17 @@ std::string ComponentRegistry::NameOf(const Component& c) const {
 
 // ---------------------------------------------------------------- loading
 
+// Deepest object tree a template may describe (children of children ...); the
+// loader recurses once per level.
+constexpr int kMaxObjectDepth = 40;
+
 class TemplateLoader {
 public:
     TemplateLoader(Template& t, LoadContext& ctx) : t_(t), ctx_(ctx) {}
 
     // Assigns description indices to ids in the order Parse visits objects.
-    void Prescan(const Json& j, int& index) {
-        if (!j.is_object()) { ++index; return; }
+    void Prescan(const Json& j, int& index, int depth = 0) {
+        if (!j.is_object() || depth >= kMaxObjectDepth) { ++index; return; }
         if (j.contains("id") && j["id"].is_string()) ctx_.ids[j["id"].get<std::string>()] = index;
         if (j.contains("template")) {
             TemplateRef nested = j["template"].is_string() ? Resources::LoadTemplate(j["template"].get<std::string>(), false) : nullptr;
@@ -139,10 +149,15 @@ public:
         }
         ++index;
         if (j.contains("children") && j["children"].is_array())
-            for (auto& c : j["children"]) Prescan(c, index);
+            for (auto& c : j["children"]) Prescan(c, index, depth + 1);
     }
 
-    void ParseObject(const Json& j, int parent, const std::string& path, const std::string& defaultName) {
+    void ParseObject(const Json& j, int parent, const std::string& path, const std::string& defaultName, int depth = 0) {
+        if (depth >= kMaxObjectDepth) {
+            ctx_.Error(path, "objects nested at most " + std::to_string(kMaxObjectDepth) + " levels deep");
+            AddPlaceholder(parent, defaultName);
+            return;
+        }
         if (!j.is_object()) {
             ctx_.Error(path, "an object description");
             AddPlaceholder(parent, defaultName);
@@ -171,7 +186,7 @@ public:
             if (!ch.is_array()) {
                 ctx_.Error(path + ".children", "a list of objects");
             } else {
-                for (size_t i = 0; i < ch.size(); ++i) ParseObject(ch[i], self, path + ".children[" + std::to_string(i) + "]", "GameObject");
+                for (size_t i = 0; i < ch.size(); ++i) ParseObject(ch[i], self, path + ".children[" + std::to_string(i) + "]", "GameObject", depth + 1);
             }
         }
         static const std::set<std::string> known = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
@@ -197,7 +212,8 @@ private:
         str("tag", d.tag);
         if (j.contains("layer")) {
             const Json& l = j["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) d.layer = l.get<int>();
+            int64_t n = 0;
+            if (l.is_number_integer() && JsonText::ToInt64(l, n, 0, 31)) d.layer = static_cast<int>(n);
             else if (l.is_string() && Layers::NameToLayer(l.get<std::string>()) >= 0) d.layer = Layers::NameToLayer(l.get<std::string>());
             else ctx_.Error(path + ".layer", "a layer name (Default, Water, Enemy, ...) or number 0-31");
         }
@@ -215,7 +231,8 @@ private:
             else ctx_.Error(path + ".rotation", "Euler angles [x, y, z]");
         }
         if (j.contains("scale")) {
-            if (j["scale"].is_number()) { float s = j["scale"].get<float>(); d.scale = {s, s, s}; }
+            float s = 0;
+            if (detail::ReadFloat(j["scale"], s)) d.scale = {s, s, s};
             else if (detail::ReadVector(j["scale"], v, 3)) d.scale = {v[0], v[1], v[2]};
             else ctx_.Error(path + ".scale", "[x, y, z] or a number");
         }
@@ -271,7 +288,9 @@ private:
         auto cached = nestedCache_.find(&j);
         if (cached != nestedCache_.end()) nested = cached->second;
         if (!nested) {
-            ctx_.Error(path + ".template", "the path of an existing template");
+            std::string got = j["template"].dump();
+            if (got.size() > 80) got = got.substr(0, 80) + "...";
+            ctx_.Error(path + ".template", "the path of an existing template, got " + got);
             AddPlaceholder(parent, "Missing");
             return;
         }
@@ -357,18 +376,11 @@ TemplateRef Template::Parse(const std::string& file, const Json& root) {
 }
 
 TemplateRef Template::LoadFile(const std::string& path, const std::string& displayName) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("[template] cannot read " + displayName);
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
     Json j;
-    try {
-        j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        Log::Error("[template] " + displayName + ": $: expected valid JSON (" + e.what() + ")");
+    std::string error;
+    if (!JsonText::ParseFile(path, j, error)) {
+        LoadContext::CountError();
+        Log::Error("[template] " + displayName + ": $: " + error);
         return nullptr;
     }
     return Parse(displayName, j);
@@ -423,6 +435,7 @@ std::vector<GameObject*> Template::Build(Transform* parent, int from) const {
         for (auto& s : d.sets) {
             Component* c = detail::FindComponentByType(*g, s.type);
             if (!c) {
+                LoadContext::CountError();
                 Log::Error("[template] " + file_ + ": no " + s.type + " on " + g->name() + " to set fields on");
                 continue;
             }

@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 
@@ -57,6 +58,10 @@ public:
     // One error line: "<file>: <json path>: expected <what>".
     void Error(const std::string& jsonPath, const std::string& expected);
     int errorCount() const { return errors_; }
+    // Template errors of the whole run so far (every file, also those found while
+    // instantiating); start-up compares it before and after loading what it needs.
+    static int TotalErrors();
+    static void CountError();
     // Object ids of the template being loaded -> description index.
     std::unordered_map<std::string, int> ids;
     // References seen before their ids are known; checked when the load ends.
@@ -93,8 +98,8 @@ Component* FindComponentByType(GameObject& g, const std::string& typeName);
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_arithmetic_v<F> && !std::is_same_v<F, bool>>> {
     static Applier<F> Decode(const Json& j, LoadContext& ctx) {
-        if (!j.is_number()) { ctx.Error(ctx.path, "a number"); return {}; }
-        F v = j.get<F>();
+        F v{};
+        if (!JsonText::ToNumber(j, v)) { ctx.Error(ctx.path, JsonText::Expected<F>()); return {}; }
         return [v](F& f, const InstanceContext&) { f = v; };
     }
 };
@@ -103,7 +108,7 @@ struct FieldCodec<bool> {
     static Applier<bool> Decode(const Json& j, LoadContext& ctx) {
         bool v;
         if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer()) v = j.get<int>() != 0;
+        else if (j.is_number_integer()) v = j.get<int64_t>() != 0;
         else { ctx.Error(ctx.path, "true or false"); return {}; }
         return [v](bool& f, const InstanceContext&) { f = v; };
     }
@@ -111,8 +116,9 @@ struct FieldCodec<bool> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Applier<E> Decode(const Json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) { ctx.Error(ctx.path, "an enum value (integer)"); return {}; }
-        E v = static_cast<E>(j.get<int>());
+        int n = 0;
+        if (!j.is_number_integer() || !JsonText::ToInteger(j, n)) { ctx.Error(ctx.path, "an enum value (integer)"); return {}; }
+        E v = static_cast<E>(n);
         return [v](E& f, const InstanceContext&) { f = v; };
     }
 };
@@ -189,8 +195,10 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
                 if (typeName.empty()) c = g->GetComponent<T>();
                 else c = dynamic_cast<T*>(detail::FindComponentByType(*g, typeName));
             }
-            if (g && !c)
+            if (g && !c) {
+                LoadContext::CountError();
                 Log::Error(file + ": " + path + ": expected a component of the referenced type on " + g->name());
+            }
             f = c;
         };
     }
@@ -199,6 +207,10 @@ template <class F>
 struct FieldCodec<std::vector<F>> {
     static Applier<std::vector<F>> Decode(const Json& j, LoadContext& ctx) {
         if (!j.is_array()) { ctx.Error(ctx.path, "a list"); return {}; }
+        if (j.size() > JsonText::kMaxListLength) {
+            ctx.Error(ctx.path, "a list of at most " + std::to_string(JsonText::kMaxListLength) + " items");
+            return {};
+        }
         std::vector<Applier<F>> items;
         std::string base = ctx.path;
         for (size_t i = 0; i < j.size(); ++i) {
@@ -218,6 +230,10 @@ template <class F>
 struct FieldCodec<std::map<std::string, F>> {
     static Applier<std::map<std::string, F>> Decode(const Json& j, LoadContext& ctx) {
         if (!j.is_object()) { ctx.Error(ctx.path, "an object of named values"); return {}; }
+        if (j.size() > JsonText::kMaxListLength) {
+            ctx.Error(ctx.path, "at most " + std::to_string(JsonText::kMaxListLength) + " named values");
+            return {};
+        }
         std::vector<std::pair<std::string, Applier<F>>> items;
         std::string base = ctx.path;
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -259,6 +275,20 @@ public:
             Applier<F> a = FieldCodec<F>::Decode(j, ctx);
             if (!a) return {};
             return [a, member](Component& c, const InstanceContext& ic) { a(static_cast<B&>(static_cast<T&>(c)).*member, ic); };
+        };
+        return *this;
+    }
+    // A number field whose value must lie in [lo, hi]: counts and sizes that drive
+    // loops or allocations are refused beyond what the game can use.
+    template <class F, class B, class = std::enable_if_t<std::is_base_of_v<B, T> && std::is_arithmetic_v<F>>>
+    ComponentBinder& Field(const std::string& name, F B::*member, F lo, F hi) {
+        type_.fields[name] = [member, lo, hi](const Json& j, LoadContext& ctx) -> std::function<void(Component&, const InstanceContext&)> {
+            F v{};
+            if (!JsonText::ToNumber(j, v) || v < lo || v > hi) {
+                ctx.Error(ctx.path, "a number from " + Json(lo).dump() + " to " + Json(hi).dump());
+                return {};
+            }
+            return [v, member](Component& c, const InstanceContext&) { static_cast<B&>(static_cast<T&>(c)).*member = v; };
         };
         return *this;
     }

@@ -8,8 +8,12 @@
 namespace engine {
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!worldValid_) {
+        Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldValid_ = true;
+    }
+    return world_;
 }
 
 Vector3 Transform::position() const {
@@ -29,11 +33,11 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(p) : p);
 }
 
 void Transform::SetRotation(Quaternion q) {
-    localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    SetRotationValue((parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized());
 }
 
 void Transform::Translate(Vector3 d, Space space) {
@@ -43,14 +47,14 @@ void Transform::Translate(Vector3 d, Space space) {
 void Transform::Rotate(Vector3 euler, Space space) {
     Quaternion q = Quaternion::Euler(euler);
     if (space == Space::Self)
-        localRotation_ = (localRotation_ * q).normalized();
+        SetRotationValue((localRotation_ * q).normalized());
     else
         SetRotation(q * rotation());
 }
 
 void Transform::Rotate(Vector3 axis, float degrees, Space space) {
     if (space == Space::Self)
-        localRotation_ = (localRotation_ * Quaternion::AngleAxis(degrees, axis)).normalized();
+        SetRotationValue((localRotation_ * Quaternion::AngleAxis(degrees, axis)).normalized());
     else
         SetRotation(Quaternion::AngleAxis(degrees, axis) * rotation());
 }
@@ -87,6 +91,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        Moved();
     }
 }
 

@@ -26,10 +26,12 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    // Writing the value already held keeps the cached world matrices (the UI layout
+    // rewrites every element's place each frame).
+    void SetLocalPosition(Vector3 p) { if (!(p == localPosition_)) { localPosition_ = p; Moved(); } }
+    void SetLocalRotation(Quaternion q) { SetRotationValue(q.normalized()); }
+    void SetLocalScale(Vector3 s) { if (!(s == localScale_)) { localScale_ = s; Moved(); } }
+    void SetLocalEulerAngles(Vector3 e) { SetRotationValue(Quaternion::Euler(e)); }
 
     // World placement.
     Vector3 position() const;
@@ -47,6 +49,7 @@ public:
     void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f)); }
     void SetUp(Vector3 u) { SetRotation(Quaternion::FromToRotation(Vector3::up(), u)); }
 
+    // Kept from the last call until this transform or a parent moves.
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
@@ -84,6 +87,17 @@ private:
     friend class GameObject;
     friend class Runtime;
     void RemoveChild(Transform* child);
+    void SetRotationValue(Quaternion q) {
+        if (q.x == localRotation_.x && q.y == localRotation_.y && q.z == localRotation_.z && q.w == localRotation_.w) return;
+        localRotation_ = q;
+        Moved();
+    }
+    // A local value or the parent changed: this world matrix and those below are stale.
+    void Moved() {
+        if (!worldValid_) return;
+        worldValid_ = false;
+        for (Transform* c : children_) c->Moved();
+    }
 
     GameObject& gameObject_;
     Vector3 localPosition_{};
@@ -91,6 +105,8 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable Matrix4x4 world_{};
+    mutable bool worldValid_ = false;  // when false, so is every child's
 };
 
 }  // namespace engine

@@ -218,7 +218,7 @@ bool Display::Open(const DisplayOptions& options) {
             engine::Log::Warning("[render] headless runs draw nothing; no screenshot will be written");
     }
 
-    runtime_.Service<RenderWorld>();
+    runtime_.Service<RenderWorld>().framesDiscarded = options_.mode == DisplayMode::Headless;
     runtime_.Service<engine::InputQueue>();
     runtime_.Service<TextInputQueue>();
     InstallSignals();
@@ -232,6 +232,10 @@ bool Display::Open(const DisplayOptions& options) {
 
 void Display::Close() {
     if (open_ && renderer_ && !options_.screenshotPath.empty() && options_.screenshotAtFrame <= 0 && !screenshotDone_) {
+        if (options_.mode == DisplayMode::Offscreen && frames_ > 0 && !capture_) {
+            lastFrame_ = renderer_->ReadPixels(width_, height_);
+            for (size_t i = 3; i < lastFrame_.rgba.size(); i += 4) lastFrame_.rgba[i] = 255;
+        }
         if (lastFrame_.width > 0) {
             if (lastFrame_.SavePng(options_.screenshotPath))
                 engine::Log::Info("[render] screenshot of the last frame written to " + options_.screenshotPath);
@@ -243,6 +247,7 @@ void Display::Close() {
     if (pollStage_) runtime_.RemoveStageCallback(pollStage_);
     if (renderStage_) runtime_.RemoveStageCallback(renderStage_);
     pollStage_ = renderStage_ = 0;
+    if (auto* world = runtime_.FindService<RenderWorld>()) world->framesDiscarded = false;
     if (open_) RestoreSignals();
     open_ = false;
     for (void*& f : fences_) {
@@ -420,7 +425,10 @@ void Display::RenderFrame() {
     if (renderer_) {
         renderer_->DrawFrame(world, width_, height_);
         bool atFrame = !options_.screenshotPath.empty() && options_.screenshotAtFrame == frames_;
-        bool lastFrameShot = !options_.screenshotPath.empty() && options_.screenshotAtFrame <= 0;
+        // An offscreen pbuffer keeps its picture after the swap, so the last frame is read
+        // once, when the display closes; a window's back buffer does not.
+        bool lastFrameShot = !options_.screenshotPath.empty() && options_.screenshotAtFrame <= 0 &&
+                             options_.mode != DisplayMode::Offscreen;
         if (capture_ || atFrame || lastFrameShot || !nextScreenshot_.empty()) {
             lastFrame_ = renderer_->ReadPixels(width_, height_);
             // The window is opaque; the picture is too.

@@ -69,8 +69,14 @@ std::shared_ptr<Font> Font::Load(const std::string& nameOrPath) {
     f->atlas_->filter = Texture::Filter::Point;
     fs::path file = FindFontFile(nameOrPath);
     if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // One sized read rather than a byte at a time.
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size > 0) {
+            f->data_.resize(static_cast<size_t>(size));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(f->data_.data()), size)) f->data_.clear();
+        }
     }
     auto info = std::make_unique<Info>();
     if (!f->data_.empty() && stbtt_InitFont(&info->font, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {

@@ -38,6 +38,9 @@ public:
     engine::Color ambientLight{0.42f, 0.42f, 0.48f, 1.0f};
     Canvas2D canvas;
     WorldBatch world;
+    // True while a headless display throws every frame's records away: drawers whose
+    // records nobody reads may skip their work (hooks still run every frame).
+    bool framesDiscarded = false;
 
     // Hooks run once per frame during the Render stage, in every mode (headless too),
     // in rising order: world drawers before the 3D transparent pass (record into

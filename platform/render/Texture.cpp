@@ -11,6 +11,9 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+// No texture of the game comes near this; a file that claims more is refused before
+// its pixels are allocated.
+#define STBI_MAX_DIMENSIONS 8192
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -45,10 +48,9 @@ bool Image::SavePng(const std::string& file) const {
     return true;
 }
 
-Image Image::LoadPng(const std::string& file) {
-    Image img;
-    int n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &img.width, &img.height, &n, 4);
+namespace {
+// Takes stb's rows (top first) into an Image (bottom first) and frees them.
+Image FromStbPixels(Image img, unsigned char* data) {
     if (!data) return Image{};
     size_t row = static_cast<size_t>(img.width) * 4;
     img.rgba.resize(row * img.height);
@@ -57,6 +59,23 @@ Image Image::LoadPng(const std::string& file) {
     stbi_image_free(data);
     return img;
 }
+}  // namespace
+
+Image Image::LoadPng(const std::string& file) {
+    Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &img.width, &img.height, &n, 4);
+    return FromStbPixels(img, data);
+}
+
+Image Image::DecodePng(const unsigned char* bytes, size_t size) {
+    Image img;
+    int n = 0;
+    if (size > static_cast<size_t>(INT32_MAX)) return Image{};
+    unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &img.width, &img.height, &n, 4);
+    return FromStbPixels(img, data);
+}
+
 
 Texture::Texture(int width, int height, Format format) : width_(width), height_(height), format_(format) {
     pixels_.assign(static_cast<size_t>(width) * height * (format == Format::RGBA8 ? 4 : 1), 0);

@@ -24,6 +24,7 @@ struct Image {
     // Writes a PNG (top row first, as image files are).  False on failure, with an error line.
     bool SavePng(const std::string& file) const;
     static Image LoadPng(const std::string& file);  // empty image on failure (no log)
+    static Image DecodePng(const unsigned char* bytes, size_t size);  // the same from memory
 };
 
 class Texture {

@@ -37,12 +37,20 @@ void Canvas::OnDisable() {
     if (auto* reg = engine::Runtime::Current().FindService<CanvasRegistry>()) reg->Remove(this);
 }
 
-static void SyncTree(engine::GameObject& g) {
+// parentRect: the rectangle of g's parent element, or null when the parent is none.
+static void SyncTree(engine::GameObject& g, const Rect* parentRect) {
     if (!g.activeInHierarchy()) return;
-    if (auto* r = g.GetComponent<RectTransform>()) r->Sync();
-    for (auto* lg : g.GetComponents<LayoutGroup>())
+    Rect own;
+    const Rect* mine = nullptr;
+    if (auto* r = g.GetComponent<RectTransform>()) {
+        if (parentRect) r->SyncIn(*parentRect);
+        own = parentRect ? r->RectIn(*parentRect) : r->rect();
+        mine = &own;
+    }
+    g.ForEachComponent<LayoutGroup>([](LayoutGroup* lg) {
         if (lg->enabled()) lg->Arrange();
-    for (engine::Transform* c : g.transform().children()) SyncTree(c->gameObject());
+    });
+    for (engine::Transform* c : g.transform().children()) SyncTree(c->gameObject(), mine);
 }
 
 void Canvas::Layout() {
@@ -57,9 +65,11 @@ void Canvas::Layout() {
         r->sizeDelta = {sw / scaleFactor_, sh / scaleFactor_};
         PinToScreen();
     }
-    for (engine::Transform* c : transform().children()) SyncTree(c->gameObject());
-    for (auto* lg : gameObject().GetComponents<LayoutGroup>())
+    Rect own = r ? r->rect() : Rect{};
+    for (engine::Transform* c : transform().children()) SyncTree(c->gameObject(), r ? &own : nullptr);
+    gameObject().ForEachComponent<LayoutGroup>([](LayoutGroup* lg) {
         if (lg->enabled()) lg->Arrange();
+    });
 }
 
 void Canvas::PinToScreen() {
@@ -71,8 +81,9 @@ void Canvas::PinToScreen() {
 
 static void CollectGraphics(const engine::GameObject& g, std::vector<Graphic*>& out) {
     if (!g.activeInHierarchy()) return;
-    for (Graphic* gr : g.GetComponents<Graphic>())
+    g.ForEachComponent<Graphic>([&out](Graphic* gr) {
         if (gr->enabled()) out.push_back(gr);
+    });
     for (engine::Transform* c : g.transform().children()) CollectGraphics(c->gameObject(), out);
 }
 
@@ -85,23 +96,28 @@ std::vector<Graphic*> Canvas::GraphicsInOrder() const {
 float GroupAlpha(const engine::GameObject& g) {
     float a = 1.0f;
     for (const engine::Transform* t = &g.transform(); t; t = t->parent())
-        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
+        t->gameObject().ForEachComponent<CanvasGroup>([&a](CanvasGroup* cg) {
             if (cg->enabled()) a *= cg->alpha;
+        });
     return a;
 }
 
 bool GroupBlocksRaycasts(const engine::GameObject& g) {
-    for (const engine::Transform* t = &g.transform(); t; t = t->parent())
-        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
-            if (cg->enabled() && !cg->blocksRaycasts) return false;
-    return true;
+    bool blocks = true;
+    for (const engine::Transform* t = &g.transform(); t && blocks; t = t->parent())
+        t->gameObject().ForEachComponent<CanvasGroup>([&blocks](CanvasGroup* cg) {
+            if (cg->enabled() && !cg->blocksRaycasts) blocks = false;
+        });
+    return blocks;
 }
 
 bool GroupInteractable(const engine::GameObject& g) {
-    for (const engine::Transform* t = &g.transform(); t; t = t->parent())
-        for (auto* cg : t->gameObject().GetComponents<CanvasGroup>())
-            if (cg->enabled() && !cg->interactable) return false;
-    return true;
+    bool interactable = true;
+    for (const engine::Transform* t = &g.transform(); t && interactable; t = t->parent())
+        t->gameObject().ForEachComponent<CanvasGroup>([&interactable](CanvasGroup* cg) {
+            if (cg->enabled() && !cg->interactable) interactable = false;
+        });
+    return interactable;
 }
 
 void CanvasRegistry::Add(Canvas* c) {
@@ -110,12 +126,13 @@ void CanvasRegistry::Add(Canvas* c) {
     canvases_.emplace_back(c);
     if (!drawerId_)
         drawerId_ = runtime_.Service<render::RenderWorld>().AddOverlayDrawer([this] {
-            auto& canvas2d = runtime_.Service<render::RenderWorld>().canvas;
+            auto& world = runtime_.Service<render::RenderWorld>();
             for (Canvas* cv : Sorted()) {
                 // A canvas carried by a moving object (the player's rig) may have been
                 // turned since the layout pass; the screen holds it still.
                 if (auto* r = cv->GetComponent<RectTransform>(); r && !r->parentRectTransform()) cv->PinToScreen();
-                DrawCanvas(*cv, canvas2d);
+                // Headless frames are thrown away; hit tests use the layout, not the quads.
+                if (!world.framesDiscarded) DrawCanvas(*cv, world.canvas);
             }
         });
 }

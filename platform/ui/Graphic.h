@@ -3,6 +3,7 @@
 // colour), optionally filled to a fraction; Text draws plain or rich text.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ private:
     float fillAmount_ = 1.0f;
 };
 
+struct TextLayoutCache;
+
 class Text : public Graphic {
 public:
     enum class Anchor { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -73,6 +76,9 @@ public:
     std::vector<TextRun> Runs() const;
 
     Text() { raycastTarget = false; }
+
+    // The lines of the last drawing, reused while the runs and the width stay the same.
+    mutable std::shared_ptr<TextLayoutCache> layoutCache;
 };
 
 }  // namespace ui

@@ -16,8 +16,9 @@ Rect RectTransform::parentRect() const {
     return {0, 0, 0, 0};
 }
 
-Rect RectTransform::rect() const {
-    Rect pr = parentRectTransform() ? parentRect() : Rect{};
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Rect RectTransform::RectIn(const Rect& pr) const {
     Vector2 size{pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
                  pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
@@ -39,7 +40,10 @@ Vector2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 p) {
-    Vector2 ref = parentRectTransform() ? AnchorReference(parentRect()) : Vector2{};
+    PlaceAt(p, parentRectTransform() ? AnchorReference(parentRect()) : Vector2{});
+}
+
+void RectTransform::PlaceAt(Vector2 p, Vector2 ref) {
     Vector3 lp = transform().localPosition();
     transform().SetLocalPosition({ref.x + p.x, ref.y + p.y, lp.z});
     _anchoredPosition = p;
@@ -49,12 +53,15 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
 }
 
 void RectTransform::Sync() {
-    if (!parentRectTransform()) return;
+    if (parentRectTransform()) SyncIn(parentRect());
+}
+
+void RectTransform::SyncIn(const Rect& parentRect) {
     Vector3 lp = transform().localPosition();
     Vector2 cur{lp.x, lp.y};
     Vector2 anchored = placed_ && cur == written_ ? _anchoredPosition : cur - (placed_ ? lastReference_ : Vector2{});
     if (!placed_) anchored = _anchoredPosition;
-    SetAnchoredPosition(anchored);
+    PlaceAt(anchored, AnchorReference(parentRect));
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Vector2 s) {

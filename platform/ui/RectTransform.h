@@ -53,6 +53,11 @@ public:
     // rectangle (the canvas calls it top-down every frame before events and drawing).
     void Sync();
 
+    // rect() and Sync() for a caller that knows the parent's rectangle: the canvas
+    // passes it down its tree, so no element walks up to the root for it.
+    Rect RectIn(const Rect& parentRect) const;
+    void SyncIn(const Rect& parentRect);
+
     // The RectTransform of the parent object, if any.
     RectTransform* parentRectTransform() const;
     // Template field for the anchored position.
@@ -62,6 +67,7 @@ public:
 
 private:
     Vector2 AnchorReference(const Rect& parent) const;
+    void PlaceAt(Vector2 anchored, Vector2 reference);
     bool placed_ = false;
     Vector2 written_{};      // the Transform's local xy as last written here
     Vector2 lastReference_{};  // anchor reference at that time

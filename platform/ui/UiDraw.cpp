@@ -46,7 +46,22 @@ void SplitWords(const std::string& s, std::vector<std::string>& out) {
     if (!cur.empty()) out.push_back(cur);
 }
 
+bool SameRuns(const std::vector<TextRun>& a, const std::vector<TextRun>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].text != b[i].text || !(a[i].color == b[i].color) || a[i].size != b[i].size || a[i].bold != b[i].bold)
+            return false;
+    return true;
+}
+
 }  // namespace
+
+struct TextLayoutCache {
+    bool valid = false;
+    float width = 0;
+    std::vector<TextRun> runs;
+    std::vector<TextLine> lines;
+};
 
 std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidth) {
     std::vector<TextLine> lines(1);
@@ -127,17 +142,25 @@ void DrawText(const Text& text, render::Canvas2D& out) {
     Rect box = ScreenRect(t, rt->rect());
     auto runs = text.Runs();
     for (auto& r : runs) r.size *= scale;
-    auto lines = LayoutText(runs, box.width);
+    if (!text.layoutCache) text.layoutCache = std::make_shared<TextLayoutCache>();
+    TextLayoutCache& cache = *text.layoutCache;
+    if (!cache.valid || cache.width != box.width || !SameRuns(cache.runs, runs)) {
+        cache.lines = LayoutText(runs, box.width);
+        cache.runs = std::move(runs);
+        cache.width = box.width;
+        cache.valid = true;
+    }
+    const std::vector<TextLine>& lines = cache.lines;
     float total = 0;
     for (auto& l : lines) total += l.ascent + l.descent;
     int a = static_cast<int>(text.alignment);
     float hx = (a % 3) * 0.5f;         // 0 left, 0.5 centre, 1 right
     float vy = (a / 3) * 0.5f;         // 0 upper, 0.5 middle, 1 lower
     float top = box.y + box.height - (box.height - total) * vy;
-    for (auto& l : lines) {
+    for (const TextLine& l : lines) {
         float baseline = top - l.ascent;
         float x = box.x + (box.width - l.width) * hx;
-        for (auto& r : l.runs) {
+        for (const TextRun& r : l.runs) {
             if (r.color.a > 0) x += out.DrawText(FontFor(r.bold), r.text, {x, baseline}, r.size, r.color);
             else x += FontFor(r.bold).Measure(r.text, r.size);
         }
@@ -148,11 +171,11 @@ void DrawText(const Text& text, render::Canvas2D& out) {
 namespace {
 void DrawTree(const engine::GameObject& g, render::Canvas2D& out) {
     if (!g.activeInHierarchy()) return;
-    for (Graphic* gr : g.GetComponents<Graphic>()) {
-        if (!gr->enabled()) continue;
+    g.ForEachComponent<Graphic>([&out](Graphic* gr) {
+        if (!gr->enabled()) return;
         if (auto* img = dynamic_cast<Image*>(gr)) DrawImage(*img, out);
         else if (auto* txt = dynamic_cast<Text*>(gr)) DrawText(*txt, out);
-    }
+    });
     auto* mask = g.GetComponent<RectMask2D>();
     auto* r = g.GetComponent<RectTransform>();
     bool clip = mask && mask->enabled() && r;

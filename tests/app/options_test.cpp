@@ -43,3 +43,44 @@ TEST(Options, RejectsUnknownAndMalformedFlags) {
         EXPECT_FALSE(ParseOptions(bad, o).ok) << bad[0];
     }
 }
+
+// Numbers are strict: no wrap-around, no truncation, nothing that is not finite; the
+// error names the option.
+TEST(Options, NumbersAreFiniteInRangeAndNeverTruncated) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* option;  // empty when the value is valid
+    };
+    const Case cases[] = {
+        {{"--frames", "4294967296"}, "--frames"},
+        {{"--frames", "2147483648"}, "--frames"},
+        {{"--frames", "2147483647"}, ""},
+        {{"--frames", "1e3"}, "--frames"},
+        {{"--frames", " 5"}, "--frames"},
+        {{"--autoplay", "4294967297"}, "--autoplay"},
+        {{"--autoplay", "1000000"}, ""},
+        {{"--seed", "18446744073709551615"}, ""},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--level-timeout", "nan"}, "--level-timeout"},
+        {{"--level-timeout", "inf"}, "--level-timeout"},
+        {{"--level-timeout", "1e300"}, "--level-timeout"},
+        {{"--level-timeout", "0"}, "--level-timeout"},
+        {{"--level-timeout", "0x10"}, "--level-timeout"},
+        {{"--level-timeout", "2.5"}, ""},
+        {{"--window", "4294967936x800"}, "--window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        AppOptions o;
+        ParseResult r = ParseOptions(c.args, o);
+        EXPECT_EQ(r.ok, std::string(c.option).empty()) << r.error;
+        if (!r.ok) {
+            EXPECT_EQ(r.error.rfind(c.option, 0), 0u) << r.error;
+        }
+    }
+    AppOptions o;
+    ASSERT_TRUE(ParseOptions({"--frames", "2147483647", "--level-timeout", "2.5"}, o).ok);
+    EXPECT_EQ(o.frames, 2147483647);
+    EXPECT_DOUBLE_EQ(o.levelTimeout, 2.5);
+}

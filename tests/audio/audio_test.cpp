@@ -148,6 +148,16 @@ TEST_F(AudioTest, UnreadableOrMalformedFilesAreOneErrorLineAndNoClip) {
     }
 }
 
+// A chunk whose size is just under 4 GiB once made the chunk walk step by zero and
+// spin for ever (found by fuzz_wav).
+TEST_F(AudioTest, AChunkSizeNearFourGigabytesIsAnErrorNotAHang) {
+    std::string bytes = std::string("RIFF\x24\0\0\0WAVE", 12) + "junk" + std::string("\xf8\xff\xff\xff", 4) + "data";
+    std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    std::string error;
+    EXPECT_EQ(audio::DecodeClip(data, false, error), nullptr);
+    EXPECT_EQ(error, "no format chunk");
+}
+
 TEST_F(AudioTest, TemplatesReferenceClipsByPath) {
     fs::create_directories(dir / "Sounds");
     wavkit::WriteWav((dir / "Sounds" / "Click.wav").string(), wavkit::Sine(0.1f), 1, 44100);

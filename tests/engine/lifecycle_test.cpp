@@ -227,6 +227,61 @@ TEST(Lifecycle, ReparentKeepsOrResetsWorldPlacement) {
     EXPECT_EQ(p->transform().Find("d"), &d->transform());
 }
 
+// Look-ups are answered from a cache: each change of the component list must show.
+TEST(Lifecycle, ComponentLookupsFollowAddsAndDestroys) {
+    Runtime rt;
+    struct Base : Component {};
+    struct A : Base {};
+    struct B : Base {};
+    auto* g = new GameObject("g");
+    EXPECT_EQ(g->GetComponent<A>(), nullptr);
+    EXPECT_TRUE(g->GetComponents<Base>().empty());
+    auto* a = g->AddComponent<A>();
+    EXPECT_EQ(g->GetComponent<A>(), a);
+    EXPECT_EQ(g->GetComponent<Base>(), a);
+    auto* b = g->AddComponent<B>();
+    EXPECT_EQ(g->GetComponents<Base>(), (std::vector<Base*>{a, b}));
+    int visits = 0;
+    g->ForEachComponent<Base>([&](Base*) { ++visits; });
+    EXPECT_EQ(visits, 2);
+    DestroyImmediate(a);
+    EXPECT_EQ(g->GetComponent<A>(), nullptr);
+    EXPECT_EQ(g->GetComponent<Base>(), b);
+    Destroy(b);
+    EXPECT_EQ(g->GetComponent<B>(), b);  // a deferred destroy waits for the end of the frame
+    rt.Tick();
+    EXPECT_EQ(g->GetComponent<B>(), nullptr);
+    EXPECT_TRUE(g->GetComponents<Base>().empty());
+    auto* a2 = g->AddComponent<A>();
+    EXPECT_EQ(g->GetComponent<Base>(), a2);
+}
+
+// World placements are cached: a move of any parent, a reparent or a local write must show below.
+TEST(Lifecycle, WorldPlacementFollowsEveryMoveAbove) {
+    Runtime rt;
+    auto* root = new GameObject("root");
+    auto* mid = new GameObject("mid", &root->transform());
+    auto* leaf = new GameObject("leaf", &mid->transform());
+    mid->transform().SetLocalPosition({0, 1, 0});
+    leaf->transform().SetLocalPosition({0, 0, 1});
+    auto near = [](Vector3 a, Vector3 b) { return (a - b).magnitude() < 1e-4f; };
+    EXPECT_TRUE(near(leaf->transform().position(), {0, 1, 1}));
+    root->transform().SetPosition({5, 0, 0});
+    EXPECT_TRUE(near(leaf->transform().position(), {5, 1, 1}));
+    root->transform().Rotate({0, 90, 0});
+    EXPECT_TRUE(near(leaf->transform().position(), {6, 1, 0}));
+    root->transform().SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(near(leaf->transform().position(), {7, 2, 0}));
+    mid->transform().SetLocalPosition({0, 0, 0});
+    EXPECT_TRUE(near(leaf->transform().position(), {7, 0, 0}));
+    auto* other = new GameObject("other");
+    leaf->transform().SetParent(&other->transform(), false);
+    EXPECT_TRUE(near(leaf->transform().position(), {0, 0, 1}));
+    other->transform().Translate({0, 3, 0});
+    EXPECT_TRUE(near(leaf->transform().position(), {0, 3, 1}));
+    EXPECT_TRUE(near(leaf->transform().localToWorldMatrix().MultiplyPoint({0, 0, 0}), {0, 3, 1}));
+}
+
 TEST(Lifecycle, SearchesAreDepthFirstAndRespectInactive) {
     Runtime rt;
     struct Mark : Component { int n = 0; };

@@ -111,7 +111,7 @@ TEST_F(PrefsFileTest, ReadingWithAnotherTypeGivesTheDefault) {
     ASSERT_TRUE(Prefs::Open(file_));
     Prefs::SetInt("i", 5);
     Prefs::SetFloat("f", 2.5f);
-    Prefs::SetString("s", "7");
+    Prefs::SetString("s", "seven");
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "same run" : "next run");
         EXPECT_EQ(Prefs::GetFloat("i", -1.0f), -1.0f);
@@ -129,6 +129,99 @@ TEST_F(PrefsFileTest, ReadingWithAnotherTypeGivesTheDefault) {
     Reopen();
     EXPECT_EQ(Prefs::GetInt("i", -1), -1);
     EXPECT_EQ(Prefs::GetString("i"), "now text");
+}
+
+// A value of the wrong type (another version, a hand edit) is reported once with its
+// key, type and value; a text holding a number of the kind read is that number; the
+// entry stays as it is until the game writes the key itself.
+TEST_F(PrefsFileTest, AWrongTypedValueIsReportedOnceAndKeptUntilWritten) {
+    ASSERT_TRUE(Prefs::Open(file_));
+    Prefs::SetString("LEVEL1", "12");
+    Prefs::SetString("BOSSLEVEL1", "twelve");
+    Prefs::SetString("VOLUME1", " 0.25 ");
+    Prefs::SetString("HUGE1", "99999999999");
+    Prefs::SetInt64("WIDE1", int64_t{1} << 40);
+    Reopen();
+    LogCapture log;
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(Prefs::GetInt("LEVEL1", 1), 12);
+        EXPECT_EQ(Prefs::GetInt("BOSSLEVEL1", 0), 0);
+        EXPECT_EQ(Prefs::GetFloat("VOLUME1", 1), 0.25f);
+        EXPECT_EQ(Prefs::GetInt("HUGE1", 3), 3);           // beyond 32 bits
+        EXPECT_EQ(Prefs::GetInt64("HUGE1", 3), 99999999999);  // but a valid 64-bit number
+        EXPECT_EQ(Prefs::GetInt("WIDE1", 4), 4);
+    }
+    EXPECT_EQ(log.Count("LEVEL1 is stored as string \"12\", not as int; its text is read as that number"), 1);
+    EXPECT_EQ(log.Count("BOSSLEVEL1 is stored as string \"twelve\", not as int; the default is used"), 1);
+    EXPECT_EQ(log.Count("VOLUME1 is stored as string"), 1);
+    EXPECT_EQ(log.Count("HUGE1 is stored as string"), 1);  // once for both readers
+    EXPECT_EQ(log.Count("WIDE1 is stored as int64 1099511627776, not as int"), 1);
+    EXPECT_EQ(log.Count("[prefs]", LogLevel::Error), 5);
+    Reopen();
+    EXPECT_EQ(Prefs::GetString("BOSSLEVEL1"), "twelve");  // reads never write
+    Prefs::SetInt("BOSSLEVEL1", 2);
+    EXPECT_EQ(Prefs::GetInt("BOSSLEVEL1", 0), 2);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("BOSSLEVEL1", 0), 2);
+}
+
+// Another connection holding the write lock (a sqlite3 shell, a backup tool) makes a
+// write fail at once instead of stalling the frame; the value is kept and reaches the
+// file with the next write that works.
+TEST_F(PrefsFileTest, ABusyStoreFailsAWriteAtOnceAndItIsWrittenLater) {
+    ASSERT_TRUE(Prefs::Open(file_));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        Prefs::SetInt("LEVEL1", 7);
+        EXPECT_EQ(Prefs::GetInt("LEVEL1"), 7);
+        EXPECT_EQ(log.Count("cannot store 'LEVEL1'", LogLevel::Error), 1);
+    }
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    Prefs::SetInt("BOSSLEVEL1", 1);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("LEVEL1"), 7);
+    EXPECT_EQ(Prefs::GetInt("BOSSLEVEL1"), 1);
+}
+
+TEST_F(PrefsFileTest, SixtyFourBitValuesReadBackWholeAndThirtyTwoBitOnesUnchanged) {
+    ASSERT_TRUE(Prefs::Open(file_));
+    const int64_t values[] = {std::numeric_limits<int64_t>::min(), -(int64_t{1} << 32), int64_t{1} << 31,
+                              std::numeric_limits<int64_t>::max()};
+    for (size_t i = 0; i < std::size(values); ++i) Prefs::SetInt64("v" + std::to_string(i), values[i]);
+    Prefs::SetInt64("small", -7);
+    Prefs::SetInt("plain", 123);
+    Reopen();
+    for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(Prefs::GetInt64("v" + std::to_string(i)), values[i]);
+    EXPECT_EQ(Prefs::GetInt("small"), -7);  // fits: stored as a plain integer
+    EXPECT_EQ(Prefs::GetInt64("plain"), 123);
+    EXPECT_EQ(Prefs::GetInt("plain"), 123);
+}
+
+// Runs that end without closing the store (kill -9) leave no growing WAL behind.
+TEST_F(PrefsFileTest, TheWriteAheadLogStaysSmallAcrossRunsThatAreKilled) {
+    for (int run = 0; run < 4; ++run) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!Prefs::Open(file_)) _exit(1);
+            for (int i = 0; i < 3000; ++i) Prefs::SetString("k" + std::to_string(i % 500), std::string(200, 'a' + run));
+            kill(getpid(), SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    std::error_code ec;
+    auto wal = fs::file_size(fs::path(file_.string() + "-wal"), ec);
+    EXPECT_LT(ec ? 0 : wal, 1u << 20);
+    ASSERT_TRUE(Prefs::Open(file_));
+    EXPECT_EQ(Prefs::GetString("k499"), std::string(200, 'd'));
+    wal = fs::file_size(fs::path(file_.string() + "-wal"), ec);
+    EXPECT_LT(ec ? 0 : wal, 300u << 10);
 }
 
 TEST_F(PrefsFileTest, DeletionsAreStoredToo) {

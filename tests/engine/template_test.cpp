@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
@@ -166,14 +167,14 @@ TEST_F(TemplateTest, EveryKindOfContentErrorIsOneLineAndTheRestLoads) {
     const Case cases[] = {
         {R"({"components": [{"type": "Nope"}]})", "$.components[0].type: expected a registered component type"},
         {R"({"components": [{"type": "TestEnemy", "_lfe": 3}]})", "$.components[0]._lfe: expected a field of TestEnemy"},
-        {R"({"components": [{"type": "TestEnemy", "_life": "many"}]})", "$.components[0]._life: expected a number"},
+        {R"({"components": [{"type": "TestEnemy", "_life": "many"}]})", "$.components[0]._life: expected a whole number"},
         {R"({"components": [{"type": "TestEnemy", "_flame": {"ref": "ghost"}}]})", "expected the id of an object"},
         {R"({"components": [{"type": "TestEnemy", "_offset": [1, 2]}]})", "$.components[0]._offset: expected [x, y, z]"},
         {R"({"components": [{"type": "TestEnemy", "_spawn": "Missing/Thing"}]})", "expected an existing template"},
         {R"({"layer": "Lava"})", "$.layer: expected a layer name"},
         {R"({"children": [{"template": "Nowhere"}]})", "$.children[0].template: expected the path of"},
         {R"({"position": [0, 0, 0], "colour": 3})", "$.colour: expected one of"},
-        {R"({"components": [{"type": "TestEnemy", "_waves": [1, "x"]}]})", "$.components[0]._waves[1]: expected a number"},
+        {R"({"components": [{"type": "TestEnemy", "_waves": [1, "x"]}]})", "$.components[0]._waves[1]: expected a whole number"},
     };
     Runtime rt;
     int n = 0;
@@ -244,4 +245,98 @@ TEST(Services, DestroyedNewestFirst) {
         rt.Service<Second>();
     }
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+// Hostile numbers and shapes: each is one error line naming the file and field, and
+// nothing wraps, recurses without end or allocates without bound.
+TEST_F(TemplateTest, HostileNumbersAndShapesAreErrorsNamingTheFileAndField) {
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* expected;  // text of the one error line
+    };
+    std::string deep = R"({"name": "Deep")";
+    for (int i = 0; i < 10000; ++i) deep += R"(, "children": [{"name": "D")";
+    for (int i = 0; i < 10000; ++i) deep += "}]";
+    deep += "}";
+    std::string longList = R"({"components": [{"type": "TestEnemy", "_waves": [)";
+    for (int i = 0; i < 10001; ++i) longList += i ? ",1" : "1";
+    longList += "]}]}";
+    const Case cases[] = {
+        {"Overflow", R"({"components": [{"type": "TestEnemy", "_speed": 1e999}]})", "Overflow.json: $: expected valid JSON"},
+        {"HugeInt", R"({"components": [{"type": "TestEnemy", "_life": 1e308}]})",
+         "HugeInt.json: $.components[0]._life: expected a whole number from -2147483648 to 2147483647"},
+        {"WideInt", R"({"components": [{"type": "TestEnemy", "_life": 4294967296}]})",
+         "WideInt.json: $.components[0]._life: expected a whole number"},
+        {"Fraction", R"({"components": [{"type": "TestEnemy", "_life": 2.5}]})",
+         "Fraction.json: $.components[0]._life: expected a whole number"},
+        {"HugeFloat", R"({"components": [{"type": "TestEnemy", "_speed": 1e300}]})",
+         "HugeFloat.json: $.components[0]._speed: expected a finite number"},
+        {"HugeScale", R"({"scale": 1e300})", "HugeScale.json: $.scale: expected [x, y, z] or a number"},
+        {"HugeLayer", R"({"layer": 4294967297})", "HugeLayer.json: $.layer: expected a layer name"},
+        {"Deep", deep, "Deep.json: $: expected JSON nested at most"},
+        {"LongList", longList, "LongList.json: $.components[0]._waves: expected a list of at most 10000 items"},
+    };
+    Runtime rt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(std::string(c.name) + ".json", c.json);
+        LogCapture log;
+        const int before = LoadContext::TotalErrors();
+        TemplateRef t = Resources::LoadTemplate(c.name);
+        EXPECT_EQ(log.Count(c.expected, LogLevel::Error), 1);
+        EXPECT_EQ(log.Count("", LogLevel::Error), 1);
+        EXPECT_EQ(LoadContext::TotalErrors(), before + 1);
+        if (t) {
+            GameObject* g = t->Instantiate();
+            ASSERT_NE(g, nullptr);
+            if (Enemy* e = g->GetComponent<Enemy>()) {
+                EXPECT_EQ(e->_life, 0);  // unchanged, not wrapped
+                EXPECT_TRUE(e->_waves.empty());
+            }
+        }
+    }
+    // Whole numbers written with an exponent or a fraction of zero are whole.
+    Write("Whole.json", R"({"components": [{"type": "TestEnemy", "_life": 1e3, "_speed": 2}]})");
+    LogCapture log;
+    GameObject* g = Instantiate(Resources::LoadTemplate("Whole"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetComponent<Enemy>()->_life, 1000);
+    EXPECT_EQ(log.Count("", LogLevel::Error), 0);
+}
+
+// Object trees built in code (not read from text) are bounded by the loader itself.
+TEST_F(TemplateTest, ADeepTreeGivenAsJsonIsCutWithOneError) {
+    Json root = Json::object();
+    Json* at = &root;
+    for (int i = 0; i < 200; ++i) {
+        (*at)["children"] = Json::array({Json::object()});
+        at = &(*at)["children"][0];
+    }
+    LogCapture log;
+    TemplateRef t = Template::Parse("Tree.json", root);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(log.Count("Tree.json: $.children[0]", LogLevel::Error), 1);
+    EXPECT_EQ(t->errorCount(), 1);
+    EXPECT_LE(t->objectCount(), 41);
+}
+
+// A count field bound with a range refuses what the game cannot use.
+TEST_F(TemplateTest, RangedFieldsRefuseValuesOutsideTheirRange) {
+    struct Strip : Component {
+        int _count = 5;
+    };
+    ComponentRegistry::Get().Register<Strip>("TestStrip").Field("_count", &Strip::_count, 1, 100);
+    Runtime rt;
+    for (auto [value, expected, error] : {std::tuple{"7", 7, false}, std::tuple{"1e9", 5, true},
+                                          std::tuple{"0", 5, true}, std::tuple{"100", 100, false}}) {
+        SCOPED_TRACE(value);
+        Resources::ClearCache();
+        Write("Strip.json", std::string(R"({"components": [{"type": "TestStrip", "_count": )") + value + "}]}");
+        LogCapture log;
+        GameObject* g = Instantiate(Resources::LoadTemplate("Strip"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->GetComponent<Strip>()->_count, expected);
+        EXPECT_EQ(log.Count("Strip.json: $.components[0]._count: expected a number from 1 to 100"), error ? 1 : 0);
+    }
 }

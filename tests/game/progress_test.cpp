@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+#include <string>
+
 #include "game/flow/DataManager.h"
 #include "game/flow/JsonUtilityArray.h"
 #include "platform/engine/Prefs.h"
@@ -67,10 +71,12 @@ TEST_F(ProgressTest, BooleansAreOneAndZero) {
     EXPECT_FALSE(ADataManager::GetBool("FLAG", true));
     ADataManager::SetInt("FLAG", 2);
     EXPECT_FALSE(ADataManager::GetBool("FLAG", true));
-    // A value of another type reads as the default.
-    ADataManager::SetString("FLAG", "1");
+    // A value of another type reads as the default, unless it is a text holding an integer.
+    ADataManager::SetString("FLAG", "yes");
     EXPECT_TRUE(ADataManager::GetBool("FLAG", true));
     EXPECT_EQ(ADataManager::GetInt("FLAG", 9), 9);
+    ADataManager::SetString("FLAG", "0");
+    EXPECT_FALSE(ADataManager::GetBool("FLAG", true));
 }
 
 TEST_F(ProgressTest, DeleteAllOnlyWhenForcedAndThenEverything) {
@@ -97,6 +103,41 @@ TEST_F(ProgressTest, ObjectsAndArraysAsJson) {
     ADataManager::SetString("REV", "not json");
     EXPECT_THROW((ADataManager::GetObject<std::map<std::string, double>>("REV", "{}")), nlohmann::json::exception);
     EXPECT_EQ(ADataManager::GetString("REV", ""), "not json");
+}
+
+}  // namespace
+}  // namespace douse
+
+namespace douse {
+namespace {
+
+// Levels and counters at the end of their range stay there instead of wrapping; a
+// level stored as text by hand is read as its number and then written as an integer.
+TEST_F(ProgressTest, LevelsAndCountersSaturateAndATextLevelIsItsNumber) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    engine::Prefs::SetInt("LEVEL1", kMax);
+    EXPECT_EQ(data->NextLevel(), kMax);
+    EXPECT_EQ(data->GetLevel(), kMax);
+    engine::Prefs::SetInt("LEVEL1", std::numeric_limits<int>::min());
+    EXPECT_EQ(data->PrevLevel(), DataManager::DEFAULT_LEVEL);
+    engine::Prefs::SetInt("UNLOCKLEVEL1", kMax - 1);
+    data->AddLvlUnlock(3);
+    EXPECT_EQ(data->GetLevelUnlock(), kMax);
+
+    engine::Prefs::SetString("LEVEL1", "12");
+    EXPECT_EQ(data->GetLevel(), 12);
+    EXPECT_EQ(data->NextLevel(), 13);
+    EXPECT_EQ(engine::Prefs::GetInt("LEVEL1", 0), 13);
+}
+
+// A stored object whose text is hostile is the reader's error, never a crash.
+TEST_F(ProgressTest, HostileStoredObjectsAreReaderErrors) {
+    for (std::string text : {std::string(100000, '[') + std::string(100000, ']'), std::string(R"({"a": 1e999})"),
+                             std::string(R"({"a": "x"})")}) {
+        ADataManager::SetString("REV", text);
+        EXPECT_THROW((ADataManager::GetObject<std::map<std::string, double>>("REV", "{}")), nlohmann::json::exception);
+        EXPECT_EQ(ADataManager::GetString("REV", ""), text);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/sdk/ads/AdMediationSettings.h"
 
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -22,15 +23,39 @@ const AdFormatSettings& AdMediationSettings::For(AdFormat format) const {
 namespace {
 
 // Reads json[key] into out when present; a wrong type is one error line.
+// Numbers must fit their field (no 1e308 into an int); lists are bounded.
+template <class T>
+bool ReadValue(const json& j, T& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) return false;
+        out = j.get<bool>();
+        return true;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return engine::JsonText::ToNumber(j, out);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) return false;
+        out = j.get<std::string>();
+        return true;
+    } else {
+        if (!j.is_array() || j.size() > engine::JsonText::kMaxListLength) return false;
+        T items;
+        for (const json& e : j) {
+            typename T::value_type v{};
+            if (!ReadValue(e, v)) return false;
+            items.push_back(v);
+        }
+        out = std::move(items);
+        return true;
+    }
+}
+
 template <class T>
 void Read(const json& j, const char* key, T& out, const std::string& where) {
     auto it = j.find(key);
     if (it == j.end()) return;
-    try {
-        out = it->template get<T>();
-    } catch (const json::exception&) {
-        engine::Log::Error("[ads-sdk] " + where + ": \"" + key + "\" has the wrong type; keeping " + json(out).dump());
-    }
+    if (!ReadValue(*it, out))
+        engine::Log::Error("[ads-sdk] " + where + ": \"" + key + "\" has the wrong type or is out of range; keeping " +
+                           json(out).dump());
 }
 
 void ReadFormat(const json& j, AdFormatSettings& s, const std::string& where) {
