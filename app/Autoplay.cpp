@@ -37,7 +37,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UI.h"
+#include "services/AdsManager.h"
+#include "services/QVManager.h"
 #include "game/ui/Menus.h"
 
 namespace douse {
@@ -278,8 +281,17 @@ std::string AnswerOffer(engine::Runtime& rt, Hand& hand, Game& game, bool accept
             break;
         }
     if (accept && pick) {
+        // The advertisement may still be loading: a person waits a moment for it.
+        gearvane::QVManager* qv = gearvane::QVManager::instance.get();
+        gearvane::AdsManager* ads = qv ? qv->adsManager.get() : nullptr;
+        for (int i = 0; ads && i < 600 && !ads->IsRewardedAdReady(); ++i) rt.Tick();
+        // The offer's row is laid out when drawn; a run without a window lays it out here.
+        if (engine::Transform* row = pick->transform().parent())
+            if (auto* layout = row->gameObject().GetComponent<ui::LayoutGroup>()) layout->Arrange();
         hand.Tap(Center(*pick));
         for (int i = 0; i < 3600 && !playBack(); ++i) {
+            // Nothing came on screen: the tap did nothing, so the offer stays as it was.
+            if (i == 30 && !sdk::AdMediation::Get().overlay().visible()) break;
             // The reward comes only to whoever watches the advertisement to its end.
             const sdk::AdOverlay& ad = sdk::AdMediation::Get().overlay();
             if (ad.kind != sdk::AdOverlay::Kind::Rewarded || ad.rewardGranted) CloseAdWhenAllowed();
