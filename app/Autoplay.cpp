@@ -3,11 +3,14 @@
 #include "game/enemies/EnemyStats.h"
 #include "platform/sdk/ads/AdMediation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +27,8 @@
 #include "game/flow/Step.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/PrefabThrower.h"
+#include "game/projections/Projections.h"
+#include "platform/fx/ParticleSystem.h"
 #include "game/projections/Projection.h"
 #include "game/projections/WaterProjection_Bomb.h"
 #include "platform/engine/Time.h"
@@ -162,27 +167,9 @@ const engine::Transform* WeaponNode(const Character& body) {
 }
 
 // The lower launch angle (radians above the horizontal) that lands a body thrown at
-// `speed` on a point `x` away and `y` higher.
-// The water bomb pulls itself down as hard again as gravity does.
-constexpr float kThrownGravity = 2 * 9.81f;
-
-// The pull on what was thrown last, learnt at each throw (ThrownGravity).
-float thrownGravity = kThrownGravity;
-
-// Creature projections and water bombs add their own downward pull to gravity's; the
-// bot aims each thrown kind on the arc it really flies.
-float ThrownGravity(const engine::GameObject& g) {
-    const engine::Rigidbody* rb = g.GetComponent<engine::Rigidbody>();
-    const float gravity = engine::Physics::gravity().magnitude();
-    const float mass = rb && rb->mass() > 0 ? rb->mass() : 1.0f;
-    float pull = rb && !rb->useGravity() ? 0.0f : gravity;
-    if (g.GetComponent<WaterProjection_Bomb>()) pull += gravity / mass;
-    if (g.GetComponent<Projection>()) pull += gravity * engine::Time::fixedDeltaTime() / mass;
-    return pull > 0.1f ? pull : kThrownGravity;
-}
-
-bool LaunchAngle(float speed, float x, float y, float& angle) {
-    const float g = thrownGravity, v2 = speed * speed;
+// `speed` under gravity `g` on a point `x` away and `y` higher.
+bool LaunchAngle(float speed, float g, float x, float y, float& angle) {
+    const float v2 = speed * speed;
     float root = v2 * v2 - g * (g * x * x + 2 * y * v2);
     if (x < 1e-3f) return false;
     // Out of reach: the farthest throw, so the splash lands as near as it can.
@@ -190,31 +177,68 @@ bool LaunchAngle(float speed, float x, float y, float& angle) {
     return true;
 }
 
+// How what the live weapon sends out flies: its launch speed (0 for the beam, which
+// is aimed straight) and the gravity it falls under.
+struct Flight {
+    float speed = 0;
+    float gravity = 0;
+};
+
+// What the bot has learnt of each thrown template from its throws: the gravity its
+// projectile falls under, and its mass.
+struct Thrown {
+    float mass = 0.6f;
+    float gravity = 2.7f * 9.81f;
+};
+
+// The gravity a thrown body feels: its own (when it has it) plus the force some
+// projectiles add each physics step, over their mass (the bomb's weight of gravity,
+// the bubbles' three).  A homing fish flies straight at first and then steers by itself.
+Thrown LearnThrown(const engine::GameObject& g) {
+    Thrown t;
+    const engine::Rigidbody* rb = g.GetComponent<engine::Rigidbody>();
+    if (rb) t.mass = std::max(rb->mass(), 1e-3f);
+    float k = rb && rb->useGravity() ? 1.0f : 0.0f;
+    if (g.GetComponent<WaterProjection_Bomb>()) k += 1.0f / t.mass;
+    if (g.GetComponent<WaterProjection_BouncingBubble>() || g.GetComponent<WaterProjection_BubbleBouncingChild>())
+        k += 3.0f / t.mass;
+    // Creature projections pull themselves down by a gravity step over their mass.
+    if (g.GetComponent<Projection>()) k += engine::Time::fixedDeltaTime() / t.mass;
+    t.gravity = k * 9.81f;
+    return t;
+}
+
+Flight LiveFlight(const Character& body, const std::map<std::string, Thrown>& learnt) {
+    if (const auto* stream = body.GetComponentInChildren<WaterProjectiion_FlushCurved>()) {
+        if (const fx::ParticleSystem* ps = stream->_particleSystem.get())
+            return {(ps->startSpeed.min + ps->startSpeed.max) / 2, 9.81f * ps->gravityModifier};
+    }
+    const PrefabThrower* thrower = body.GetComponentInChildren<PrefabThrower>();
+    if (!thrower || !thrower->_prefabToGenerate) return {};
+    Thrown t;
+    if (auto it = learnt.find(thrower->_prefabToGenerate->name()); it != learnt.end()) t = it->second;
+    return {thrower->_throwingForce / t.mass, t.gravity};
+}
+
 float Yaw(engine::Vector3 d) { return std::atan2(d.x, d.z) * 57.2957795f; }
 float Pitch(engine::Vector3 d) { return -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 57.2957795f; }
 
-// A pan that turns the weapons toward `target` (0.1 degree per reference pixel).  A
-// thrower (launch speed > 0) is aimed above the target on the arc that reaches it.
-engine::Vector2 PanToward(const Character& body, engine::Vector3 target, float launchSpeed) {
+// A pan that turns the weapons toward `target` (0.1 degree per reference pixel).  What
+// falls on its way (a thrown body, a curved stream) is aimed above the target on the
+// arc that reaches it; the beam and what flies straight are aimed at it.
+engine::Vector2 PanToward(const Character& body, engine::Vector3 target, const Flight& flight) {
     const engine::Transform* node = WeaponNode(body);
     engine::Vector3 origin = node ? node->position() : body.transform().position() + engine::Vector3{0, 1.18f, 0};
     engine::Vector3 facing = node ? node->forward() : body.transform().forward();
     engine::Vector3 to = target - origin;
     float wantPitch = Pitch(to), angle = 0;
-    if (launchSpeed > 0 && LaunchAngle(launchSpeed, std::sqrt(to.x * to.x + to.z * to.z), to.y, angle))
+    if (flight.speed > 0 && flight.gravity > 0.1f &&
+        LaunchAngle(flight.speed, flight.gravity, std::sqrt(to.x * to.x + to.z * to.z), to.y, angle))
         wantPitch = -angle * 57.2957795f;
     float s = static_cast<float>(engine::Screen::height()) / 2688.0f;
     float dx = SignedAngle(Yaw(to) - Yaw(facing)) * 10.0f * s;
     float dy = -SignedAngle(wantPitch - Pitch(facing)) * 10.0f * s;
     return {dx, dy};
-}
-
-// Launch speed of the live thrower on the body (its impulse over the mass of what it
-// throws, learnt from the last throw), or 0 while a stream is on.
-float LaunchSpeed(const Character& body, float thrownMass) {
-    const PrefabThrower* thrower = body.GetComponentInChildren<PrefabThrower>();
-    if (!thrower) return 0;
-    return thrower->_throwingForce / (thrownMass > 0 ? thrownMass : 0.6f);
 }
 
 // Leads an arc: a creature walking at the player has moved on by the time a thrown
@@ -326,11 +350,10 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     int throws = 0;
-    float thrownMass = 0;
-    int listener = PrefabThrower::Thrown.AddListener([&throws, &thrownMass](engine::GameObject& g) {
+    std::map<std::string, Thrown> learnt;
+    int listener = PrefabThrower::Thrown.AddListener([&throws, &learnt](engine::GameObject& g) {
         ++throws;
-        if (auto* rb = g.GetComponent<engine::Rigidbody>()) thrownMass = rb->mass();
-        thrownGravity = ThrownGravity(g);
+        learnt[g.templateName()] = LearnThrown(g);
     });
     Hand hand(rt);
     int exitCode = 0;
@@ -392,8 +415,9 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
             if (!hand.busy() && body && t >= nextAim) {
                 engine::Vector3 target;
                 if (AimPoint(*body, target)) {
-                    const float speed = LaunchSpeed(*body, thrownMass);
-                    engine::Vector2 by = PanToward(*body, LeadArc(*body, target, speed), speed);
+                    const Flight flight = LiveFlight(*body, learnt);
+                    const engine::Vector3 aim = flight.gravity > 0.1f ? LeadArc(*body, target, flight.speed) : target;
+                    engine::Vector2 by = PanToward(*body, aim, flight);
                     if (by.magnitude() > 2) {
                         engine::Vector2 from{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.62f};
                         hand.Pan(from, by, 6);

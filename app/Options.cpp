@@ -4,12 +4,31 @@
 
 #include "app/StrictNumber.h"
 
+#include "game/player/WaterProjectionType.h"
+
 namespace douse {
+namespace {
+
+// A weapon kind by name ("BOUNCING_FISH") or number (10); NONE is no kind to equip.
+bool ToEquipKind(const std::string& s, int& kind) {
+    if (std::optional<int64_t> n = ParseInteger(s, 1, kWaterProjectionTypeCount - 1)) {
+        kind = static_cast<int>(*n);
+        return true;
+    }
+    for (int i = 1; i < kWaterProjectionTypeCount; ++i)
+        if (ToString(static_cast<WaterProjectionType>(i)) == s) {
+            kind = i;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
 
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
            "[--resources DIR] [--screenshot FILE] [--language CODE] [--autoplay N] [--report FILE] [--level-timeout S] "
-           "[--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--check-content] [--version] [--help]";
+           "[--equip KIND] [--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--check-content] [--version] [--help]";
 }
 
 std::string UsageText() {
@@ -34,6 +53,7 @@ std::string UsageText() {
            "                     stored key (LEVEL1=12); 12 is an int, 0.5 a float, s:12 or text a string\n"
            "  --analytics-url URL  base address of the games service for this run, ending in /v\n"
            "                     (the development receiver: http://127.0.0.1:8765/v)\n"
+           "  --equip KIND       store weapon KIND (FLUSH, WIDE... or 1-16) in all three slots\n"
            "  --check-content    load the scene, services and every template they need, report errors, exit\n"
            "                     (0 when all is well)\n"
            "\n"
@@ -103,6 +123,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
                 return fail("--level-timeout needs a number of seconds above 0 and at most " +
                             std::to_string(static_cast<int>(kMaxLevelTimeout)));
             o.levelTimeout = *d;
+        } else if (a == "--equip") {
+            if (!value(v) || !ToEquipKind(v, o.equipKind)) return fail("--equip needs a weapon kind (FLUSH... RAY, or 1-16)");
         } else if (a == "--script") {
             if (!value(o.scriptFile) || o.scriptFile.empty()) return fail("--script needs a file");
         } else if (a == "--pref") {

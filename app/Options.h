@@ -31,6 +31,7 @@ struct AppOptions {
     std::vector<std::string> prefs;  // --pref KEY=VALUE, in order
     std::string analyticsUrl;  // base address of the games service for this run
     bool checkContent = false;       // load what the game needs, report, exit
+    int equipKind = 0;  // a weapon kind for all three slots, 0: keep the stored slots
     bool help = false;
     bool version = false;
 };

@@ -30,6 +30,8 @@
 #include "platform/render/Display.h"
 #include "app/Startup.h"
 #include "services/Gearvane.h"
+#include "game/flow/DataManager.h"
+#include "services/ADataManager.h"
 
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -124,6 +126,10 @@ int main(int argc, char** argv) {
         douse::SplitPrefAssignment(pref, key, value);
         douse::WritePref(key, douse::ParsePrefValue(value));
     }
+    // Stored as the customize menu stores slots, so the player equips it the usual way.
+    if (opt.equipKind > 0)
+        for (const std::string& slot : {douse::DataManager::SLOT1, douse::DataManager::SLOT2, douse::DataManager::SLOT3})
+            gearvane::ADataManager::SetInt(slot, opt.equipKind);
 
     if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
     if (!opt.analyticsUrl.empty()) gearvane::RequestManager::SetBaseUrlOverride(opt.analyticsUrl);

@@ -1,10 +1,12 @@
 // Headless frame cost of a stress level: 150 candles walking at the character on the
-// navigation mesh, alone and with 300 water drops flying into them (each contact is a
-// direct hit; the drop is thrown again at once, so 300 stay live).
+// navigation mesh, alone, with 300 water drops flying into them (each contact is a
+// direct hit; the drop is thrown again at once, so 300 stay live), and with every
+// projection kind live at once (at least 20 of each thrown template, both streams on).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
 #include "platform/fx/FX.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -94,8 +97,81 @@ struct Level {
     }
 };
 
-void RunLevel(benchmark::State& state, int enemies, int drops) {
+// The thrown templates kept live in the every-projection level, each thrown again from
+// the player's line as soon as fewer than kPerKind of it are alive.
+const char* const kThrownTemplates[] = {
+    "Projections/DoubleSinus", "Projections/WaterSlice", "Projections/FlyFishShoot", "Projections/MotherBubbleBouncing",
+    "Projections/BouncingFish", "Projections/BubbleShield", "Projections/BurstDrop", "Projections/WaterBomb",
+    "Projections/Pufferfish",
+    // The tornado, maelstrom, narwhal, geyser and bottle templates go here as they land.
+};
+constexpr int kPerKind = 20;
+
+struct Thrower {
+    TemplateRef t;
+    float force = 0;
+    std::vector<Handle<GameObject>> live;
+};
+
+class KeepThrowing {
+public:
+    explicit KeepThrowing(Runtime& rt) {
+        // The scene services the game always has, so that projections find them at once.
+        auto* services = new GameObject("Services", nullptr);
+        services->AddComponent<douse::DataManager>();
+        services->AddComponent<douse::ResourcesManager>();
+        services->AddComponent<douse::Cam>();
+        for (const char* path : kThrownTemplates) {
+            Thrower th;
+            th.t = Resources::LoadTemplate(path);
+            if (!th.t) continue;
+            GameObject* probe = th.t->Instantiate();
+            auto* rb = probe->GetComponent<Rigidbody>();
+            th.force = rb ? rb->mass() * 13.0f : 0;  // about 13 m/s, as the weapons throw
+            DestroyImmediate(probe);
+            throwers_.push_back(std::move(th));
+        }
+        // The streams, switched on and swept across the candles.
+        for (const char* path : {"Projections/FlushBeam", "Projections/FlushCurved"}) {
+            GameObject* s = Resources::LoadTemplate(path)->Instantiate(nullptr, {0, 1.2f, 0}, Quaternion::Euler(8, 0, 0));
+            streams_.emplace_back(s);
+        }
+        rt.AddStageCallback(Stage::PollEvents, [this] { Frame(); });
+    }
+    void Frame() {
+        ++frame_;
+        for (size_t i = 0; i < streams_.size(); ++i)
+            if (GameObject* s = streams_[i].get())
+                s->transform().SetRotation(Quaternion::Euler(8, 30.0f * std::sin(frame_ * 0.02f + static_cast<float>(i)), 0));
+        for (Thrower& th : throwers_) {
+            std::erase_if(th.live, [](const Handle<GameObject>& h) { return !h || h->destroying(); });
+            while (static_cast<int>(th.live.size()) < kPerKind) {
+                Vector3 at{Random::Range(-20.0f, 20.0f), 1.2f, Random::Range(0.0f, 3.0f)};
+                GameObject* g = th.t->Instantiate(nullptr, at, Quaternion::Euler(Random::Range(-25.0f, -5.0f), Random::Range(-20.0f, 20.0f), 0));
+                if (auto* rb = g->GetComponent<Rigidbody>()) rb->AddForce(g->transform().forward() * th.force, ForceMode::Impulse);
+                th.live.emplace_back(g);
+            }
+        }
+    }
+    int Live() const {
+        int n = 0;
+        for (const Thrower& th : throwers_) n += static_cast<int>(th.live.size());
+        return n;
+    }
+
+private:
+    std::vector<Thrower> throwers_;
+    std::vector<Handle<GameObject>> streams_;
+    int frame_ = 0;
+};
+
+void RunLevel(benchmark::State& state, int enemies, int drops, bool everyProjection = false) {
     Level level(enemies, drops);
+    std::unique_ptr<KeepThrowing> thrower;
+    if (everyProjection) {
+        thrower = std::make_unique<KeepThrowing>(level.rt);
+        level.rt.RunFrames(180);  // every kind thrown, bubbles split, fish jumping
+    }
     g_hits = 0;
     std::vector<double> ms;
     for (auto _ : state) {
@@ -107,6 +183,7 @@ void RunLevel(benchmark::State& state, int enemies, int drops) {
     for (douse::Enemy* e : level.rt.FindObjectsOfType<douse::Enemy>())
         if (e->agent() && e->agent()->hasPath()) ++walking;
     state.counters["walking"] = walking;
+    if (thrower) state.counters["thrown_live"] = thrower->Live();
     state.counters["contacts_per_frame"] = static_cast<double>(g_hits) / std::max<size_t>(ms.size(), 1);
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
@@ -117,9 +194,11 @@ void RunLevel(benchmark::State& state, int enemies, int drops) {
 
 void BM_Frame_150Enemies(benchmark::State& state) { RunLevel(state, 150, 0); }
 void BM_Frame_150Enemies_300Projectiles(benchmark::State& state) { RunLevel(state, 150, 300); }
+void BM_Frame_150Enemies_EveryProjection(benchmark::State& state) { RunLevel(state, 150, 0, true); }
 
 }  // namespace
 
 BENCHMARK(BM_Frame_150Enemies)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Frame_150Enemies_300Projectiles)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame_150Enemies_EveryProjection)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_MAIN();

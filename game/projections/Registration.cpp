@@ -28,6 +28,64 @@ engine::ComponentBinder<T> RegisterProjection(const std::string& name) {
         .Field("_damageType", &WaterProjection::_damageType);
     return binder;
 }
+
+// The curved stream, the sine pair, the slice, the flying fish, the bouncing
+// projections and the relays that feed them.
+void RegisterStreamAndBouncingProjections() {
+    auto& reg = engine::ComponentRegistry::Get();
+    RegisterRemoteCall<WaterProjection_FlyFishShoot, engine::Collider>(
+        "OnPotentialTargetDetected", &WaterProjection_FlyFishShoot::OnPotentialTargetDetected);
+    RegisterRemoteCall<WaterProjection_BouncingBubble, engine::Collider>(
+        "OnRemoteTriggerEnter", &WaterProjection_BouncingBubble::OnRemoteTriggerEnter);
+    RegisterRemoteCall<WaterProjection_BubbleBouncingChild, engine::Collider>(
+        "OnRemoteTriggerEnter", &WaterProjection_BubbleBouncingChild::OnRemoteTriggerEnter);
+    RegisterRemoteCall<WaterProjection_BouncingFish, engine::Collider>(
+        "OnEnemyEnterTrigger", &WaterProjection_BouncingFish::OnEnemyEnterTrigger);
+    reg.Register<RemoteCollider>("RemoteCollider").Field("_eventOnCollisionEnter", &RemoteCollider::_eventOnCollisionEnter);
+    reg.Register<RemoteTriggerCollider>("RemoteTriggerCollider")
+        .Field("_eventOnTriggerEnter", &RemoteTriggerCollider::_eventOnTriggerEnter)
+        .Field("_eventOnTriggerExit", &RemoteTriggerCollider::_eventOnTriggerExit);
+
+    reg.Register<Bouncer>("Bouncer").Field("bounciness", &Bouncer::bounciness);
+    RegisterProjection<WaterProjectiion_FlushCurved>("WaterProjectiion_FlushCurved");
+    RegisterProjection<WaterProjection_Sinus>("WaterProjection_Sinus")
+        .Field("_bubbleRight", &WaterProjection_Sinus::_bubbleRight)
+        .Field("_bubbleLeft", &WaterProjection_Sinus::_bubbleLeft)
+        .Field("_timeToReachSide", &WaterProjection_Sinus::_timeToReachSide)
+        .Field("_gapRadius", &WaterProjection_Sinus::_gapRadius)
+        .Field("_radiusExplosion", &WaterProjection_Sinus::_radiusExplosion);
+    reg.Register<BubbleSinusoid>("BubbleSinusoid").Field("_vfxExplode", &BubbleSinusoid::_vfxExplode);
+    RegisterProjection<WaterProjection_Slice>("WaterProjection_Slice");
+    RegisterProjection<WaterProjection_FlyFishShoot>("WaterProjection_FlyFishShoot")
+        .Field("_aimedHeightOffset", &WaterProjection_FlyFishShoot::_aimedHeightOffset)
+        .Field("_maxDegreeRotationPerFixedUpdate", &WaterProjection_FlyFishShoot::_maxDegreeRotationPerFixedUpdate)
+        .Field("_attractionForce", &WaterProjection_FlyFishShoot::_attractionForce)
+        .Field("_explosionRadius", &WaterProjection_FlyFishShoot::_explosionRadius)
+        .Field("_vfxExplosion", &WaterProjection_FlyFishShoot::_vfxExplosion);
+    RegisterProjection<WaterProjection_BouncingBubble>("WaterProjection_BouncingBubble")
+        .Field("_childBubble", &WaterProjection_BouncingBubble::_childBubble)
+        .Field("_vfxOnDestroy", &WaterProjection_BouncingBubble::_vfxOnDestroy)
+        .Field("_maxBounceCount", &WaterProjection_BouncingBubble::_maxBounceCount)
+        .Field("_childSpawnGap", &WaterProjection_BouncingBubble::_childSpawnGap)
+        .Field("_childSpawnForce", &WaterProjection_BouncingBubble::_childSpawnForce)
+        .Field("_childSpawnNormalCoefForce", &WaterProjection_BouncingBubble::_childSpawnNormalCoefForce);
+    RegisterProjection<WaterProjection_BubbleBouncingChild>("WaterProjection_BubbleBouncingChild")
+        .Field("_vfxOnDestroy", &WaterProjection_BubbleBouncingChild::_vfxOnDestroy)
+        .Field("_maxBounceCount", &WaterProjection_BubbleBouncingChild::_maxBounceCount);
+    RegisterProjection<WaterProjection_BouncingFish>("WaterProjection_BouncingFish")
+        .Field("_timeToSnapOnTarget", &WaterProjection_BouncingFish::_timeToSnapOnTarget)
+        .Field("_radiusSearchTarget", &WaterProjection_BouncingFish::_radiusSearchTarget)
+        .Field("_bezierHeightCoef", &WaterProjection_BouncingFish::_bezierHeightCoef)
+        .Field("_virtualRadiusExplosion", &WaterProjection_BouncingFish::_virtualRadiusExplosion)
+        .Field("_remoteCollider", &WaterProjection_BouncingFish::_remoteCollider)
+        .Field("_vfxOnCollisionWithEnemy", &WaterProjection_BouncingFish::_vfxOnCollisionWithEnemy);
+    RegisterProjection<BubbleShield>("BubbleShield")
+        .Field("_explosionRadius", &BubbleShield::_explosionRadius)
+        .Field("_timeToLive", &BubbleShield::_timeToLive)
+        .Field("_vfxExplosionDeath", &BubbleShield::_vfxExplosionDeath)
+        .Field("_vfxExplosionImpact", &BubbleShield::_vfxExplosionImpact);
+}
+
 template <class T>
 engine::ComponentBinder<T> RegisterCreature(const std::string& name) {
     auto binder = engine::ComponentRegistry::Get().Register<T>(name);
@@ -107,6 +165,7 @@ void RegisterProjectionComponents() {
         .Field("_targetedRadiusExplosion", &WaterProjection_Bomb::_targetedRadiusExplosion)
         .Field("_explosionForce", &WaterProjection_Bomb::_explosionForce)
         .Field("_useForce", &WaterProjection_Bomb::_useForce);
+    RegisterStreamAndBouncingProjections();
     reg.Register<BaseInteractible>("BaseInteractible");
     reg.Register<Crate>("Crate")
         .Field("_forceMultiplier", &Crate::_forceMultiplier)

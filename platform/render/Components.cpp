@@ -1,6 +1,10 @@
 #include "platform/render/Components.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
@@ -86,7 +90,41 @@ void MeshFilter::Awake() {
     if (!mesh && !parts.empty()) BuildFromParts();
 }
 
+namespace {
+// Same description, same shapes: objects thrown by the hundred share one mesh (and one
+// upload) instead of building their own.  Meshes with a blend shape stay their own.
+std::string PartsKey(const std::vector<ShapeDesc>& parts) {
+    std::string k;
+    char buf[64];
+    auto add = [&](float v) {
+        std::snprintf(buf, sizeof buf, "%.6g,", v);
+        k += buf;
+    };
+    for (const ShapeDesc& d : parts) {
+        k += d.shape + ":";
+        for (float v : {d.size.x, d.size.y, d.size.z, d.radius, d.height, d.tube, d.position.x, d.position.y, d.position.z,
+                        d.rotation.x, d.rotation.y, d.rotation.z, d.rotation.w, d.scale.x, d.scale.y, d.scale.z, d.color.r,
+                        d.color.g, d.color.b, d.color.a})
+            add(v);
+        k += std::to_string(d.segments) + "," + std::to_string(d.rings) + "," + std::to_string(d.submesh) + ";";
+    }
+    return k;
+}
+}  // namespace
+
 void MeshFilter::BuildFromParts() {
+    static std::map<std::string, std::weak_ptr<Mesh>> shared;
+    std::string key;
+    if (squashBlendShape <= 0) {
+        key = PartsKey(parts);
+        if (auto it = shared.find(key); it != shared.end())
+            if ((mesh = it->second.lock())) return;
+    }
+    BuildFromPartsUncached();
+    if (!key.empty() && mesh) shared[key] = mesh;
+}
+
+void MeshFilter::BuildFromPartsUncached() {
     if (parts.size() == 1 && parts[0].position == Vector3{} && parts[0].rotation == engine::Quaternion{} &&
         parts[0].scale == Vector3::one() && parts[0].submesh == 0 && parts[0].color == engine::Color::white())
         mesh = BuildShape(parts[0]);

@@ -71,7 +71,11 @@ public:
     float squashBlendShape = 0;  // > 0: adds blend shape 0 "Squash" of this fraction
 
     void Awake() override;
+    // Objects with the same description share one mesh, unless it has a blend shape.
     void BuildFromParts();
+
+private:
+    void BuildFromPartsUncached();
 };
 
 // Draws its object's mesh (from the MeshFilter, or its own `mesh` when set) with one
