@@ -94,7 +94,7 @@ TEST_F(BonusTest, TripleShotsThrowFromAllThreeWeaponsAtOnce) {
     for (bool triple : {false, true}) {
         SCOPED_TRACE(triple ? "triple" : "plain");
         Boot();
-        player()->SwitchWeapons({WaterProjectionType::BURST, WaterProjectionType::FISH, WaterProjectionType::BUBBLE});
+        player()->SwitchWeapons({WaterProjectionType::MAELSTROM, WaterProjectionType::FISH, WaterProjectionType::TORNADO});
         if (triple) BonusModule::UnlockBonus(kTriple, 1);
         int throws = 0;
         int id = PrefabThrower::Thrown.AddListener([&](engine::GameObject&) { ++throws; });
