@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/bonuses/BonusMenu.h"
+#include "game/bonuses/BonusModule.h"
 #include "game/enemies/Boss.h"
 #include "game/enemies/BossFlame.h"
 #include "game/enemies/Enemy.h"
@@ -42,6 +45,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/UI.h"
+#include "services/AdsManager.h"
+#include "services/QVManager.h"
+#include "game/ui/Menus.h"
 
 namespace douse {
 
@@ -307,6 +315,66 @@ const char* ResultName(States s) {
     return s == States::Win ? "win" : s == States::Lose ? "lose" : "timeout";
 }
 
+// The bonus offer on the home screen, when it is open.
+BMReward* OpenOffer(Game& game) {
+    AMenu* home = game.menuHome.get();
+    auto* offer = home ? dynamic_cast<BMReward*>(home->bonusMenu()) : nullptr;
+    return offer && offer->gameObject().activeInHierarchy() ? offer : nullptr;
+}
+
+// A person takes the offer (watching the rewarded advertisement) or declines it; either
+// way the play button comes back.  Returns "accept", "decline" or "" when nothing was open.
+std::string AnswerOffer(engine::Runtime& rt, Hand& hand, Game& game, bool accept) {
+    BMReward* offer = OpenOffer(game);
+    auto* home = dynamic_cast<MenuHome*>(game.menuHome.get());
+    if (!offer || !home || !home->bPlay) return "";
+    auto playBack = [home] { return home->bPlay->gameObject().activeInHierarchy(); };
+    ui::Button* pick = nullptr;
+    for (const auto& b : offer->bonusBtn())
+        if (b && b->bActivate && b->bActivate->IsInteractable()) {
+            pick = b->bActivate.get();
+            break;
+        }
+    if (accept && pick) {
+        // The advertisement may still be loading: a person waits a moment for it.
+        gearvane::QVManager* qv = gearvane::QVManager::instance.get();
+        gearvane::AdsManager* ads = qv ? qv->adsManager.get() : nullptr;
+        for (int i = 0; ads && i < 600 && !ads->IsRewardedAdReady(); ++i) rt.Tick();
+        // The offer's row is laid out when drawn; a run without a window lays it out here.
+        if (engine::Transform* row = pick->transform().parent())
+            if (auto* layout = row->gameObject().GetComponent<ui::LayoutGroup>()) layout->Arrange();
+        hand.Tap(Center(*pick));
+        for (int i = 0; i < 3600 && !playBack(); ++i) {
+            // Nothing came on screen: the tap did nothing, so the offer stays as it was.
+            if (i == 30 && !sdk::AdMediation::Get().overlay().visible()) break;
+            // The reward comes only to whoever watches the advertisement to its end.
+            const sdk::AdOverlay& ad = sdk::AdMediation::Get().overlay();
+            if (ad.kind != sdk::AdOverlay::Kind::Rewarded || ad.rewardGranted) CloseAdWhenAllowed();
+            hand.Step();
+            rt.Tick();
+        }
+        if (playBack()) return "accept";
+    }
+    // Declined, or no rewarded advertisement came: no thanks.
+    if (offer->bNoThanks && offer->bNoThanks->gameObject().activeInHierarchy()) hand.Tap(Center(*offer->bNoThanks));
+    for (int i = 0; i < 3600 && !playBack(); ++i) {
+        CloseAdWhenAllowed();
+        hand.Step();
+        rt.Tick();
+    }
+    return "decline";
+}
+
+// The in-game bonus buttons on screen that can be pressed now.
+std::vector<ui::Button*> BonusButtonsReady(Game& game) {
+    std::vector<ui::Button*> out;
+    auto* menu = dynamic_cast<MenuGame*>(game.menuGame.get());
+    if (!menu) return out;
+    for (ui::Button* b : {menu->bBottle.get(), menu->bTyphoon.get()})
+        if (b && b->gameObject().activeInHierarchy() && b->IsInteractable()) out.push_back(b);
+    return out;
+}
+
 }  // namespace
 
 // Runs frames, feeding the hand and closing advertisements, until done() or the cap.
@@ -364,6 +432,8 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     });
     Hand hand(rt);
     int exitCode = 0;
+    // Its own source, so the answers to the offers leave the game's random draws alone.
+    std::mt19937 offerChoice(static_cast<uint32_t>(options.seed * 2654435761u + 7));
 
     for (int n = 0; n < options.levels && !rt.quitRequested(); ++n) {
         // The home screen, with the level built (or a level a script has started).
@@ -380,6 +450,12 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         nlohmann::ordered_json weapons = EquippedNames(*game);
         int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
 
+        // The bonus offer: taken on some visits, declined on others.
+        std::string offer = started ? "" : AnswerOffer(rt, hand, *game, std::bernoulli_distribution(0.5)(offerChoice));
+        while (hand.busy()) {
+            hand.Step();
+            rt.Tick();
+        }
         // Press play when the home menu has a button; otherwise start the level directly.
         if (ui::Button* play = started ? nullptr : ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
             hand.Tap(Center(*play));
@@ -392,13 +468,15 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         }
         if (game->state() == States::Home) game->SetState(States::Playing);
 
+        nlohmann::ordered_json active = nlohmann::ordered_json::array();
+        for (Bonus* b : BonusModule::GetActiveBonuses()) active.push_back(b->key);
         throws = 0;
         int interstitials0 = Impressions(sdk::AdFormat::Interstitial);
         int rewardeds0 = Impressions(sdk::AdFormat::Rewarded);
         douse::EnemyStats& stats = rt.Service<douse::EnemyStats>();
         stats = douse::EnemyStats(rt);
         double start = rt.time();
-        double nextAim = 0, nextSwitch = 4 + engine::Random::Range(0.0f, 4.0f);
+        double nextAim = 0, nextSwitch = 4 + engine::Random::Range(0.0f, 4.0f), nextBonus = 3;
         // A boss fight runs over several waves: it gets three times an ordinary level's time.
         Map* playedMap = game->map.get();
         const double timeout = options.levelTimeout * (playedMap && playedMap->isBoss ? 3.0 : 1.0);
@@ -434,6 +512,11 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                 if (!buttons.empty()) hand.Tap(Center(*buttons[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(buttons.size())))]));
                 nextSwitch = t + 6 + engine::Random::Range(0.0f, 6.0f);
             }
+            if (!hand.busy() && t >= nextBonus) {
+                std::vector<ui::Button*> ready = BonusButtonsReady(*game);
+                if (!ready.empty()) hand.Tap(Center(*ready[static_cast<size_t>(frame % static_cast<long>(ready.size()))]));
+                nextBonus = t + 5;
+            }
             hand.Step();
             rt.Tick();
         }
@@ -457,7 +540,9 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
                           {"throws", throws},
                           {"enemies_killed", stats.enemiesKilled},
                           {"revivals", stats.revivals},
-                          {"weapons", weapons}});
+                          {"weapons", weapons},
+                          {"bonuses", active}});
+        if (!offer.empty()) levels.back()["offer"] = offer;
         if (options.stayOnLastResult && n + 1 == options.levels) {
             levels.back()["interstitials"] = Impressions(sdk::AdFormat::Interstitial) - interstitials0;
             levels.back()["rewardeds"] = Impressions(sdk::AdFormat::Rewarded) - rewardeds0;

@@ -1,9 +1,12 @@
 // Autoplay: a bot that plays levels headlessly through input events only, as a person
 // would: it pans to aim the rig at the creatures (or ahead of it when there are
-// none), taps the weapon buttons now and then, and starts each level from the home
-// screen.  One summary line per level; with a report file, a JSON report:
+// none), taps the weapon buttons and the bonus buttons now and then, and starts each
+// level from the home screen.  One summary line per level; with a report file, a JSON report:
 //   {"seed": S, "wall_seconds": W, "levels": [{"level": 1, "map": "Map1",
-//    "result": "win" | "lose" | "timeout", "game_seconds": G, "throws": T}, ...]}
+//    "result": "win" | "lose" | "timeout", "game_seconds": G, "throws": T,
+//    "bonuses": [keys active during the level], "offer": "accept" | "decline"}, ...]}
+// The bonus offer on the home screen is taken or declined at random (from the seed);
+// "offer" is left out when none was open.
 #pragma once
 
 #include <cstdint>

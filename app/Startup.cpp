@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "game/bonuses/Bonuses.h"
 #include "game/flow/Flow.h"
 #include "game/enemies/Enemies.h"
 #include "game/player/PlayerModule.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents() {
     RegisterEnemyComponents();
     RegisterProjectionComponents();
     RegisterMenuComponents();
+    RegisterBonusComponents();
 }
 
 bool StartGame(engine::Runtime& runtime, const std::string& scene) {

@@ -9,6 +9,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/BackStack.h"
 #include "platform/ui/UI.h"
 #include "services/ABTestingManager.h"
 #include "services/AdsManager.h"
@@ -272,13 +273,22 @@ void SettingsWindow::Hide() { gameObject().SetActive(false); }
 
 bool SettingsWindow::isShown() const { return gameObject().activeInHierarchy(); }
 
-void SettingsWindow::Update() {
-    // Back closes the innermost page first.
-    engine::Runtime* rt = engine::Runtime::CurrentOrNull();
-    if (!rt) return;
-    auto& input = rt->Service<engine::InputQueue>();
-    if (!input.backPressed) return;
-    input.backPressed = false;
+// An open window takes the back key before the screens under it.
+void SettingsWindow::OnEnable() {
+    BaseManager::OnEnable();
+    if (engine::Runtime* rt = engine::Runtime::CurrentOrNull())
+        backHandler_ = rt->Service<ui::BackStack>().Push([this] { return OnBack(); }, this, ui::BackStack::kOverlay);
+}
+
+void SettingsWindow::OnDisable() {
+    if (backHandler_)
+        if (engine::Runtime* rt = engine::Runtime::CurrentOrNull()) rt->Service<ui::BackStack>().Remove(backHandler_);
+    backHandler_ = 0;
+    BaseManager::OnDisable();
+}
+
+bool SettingsWindow::OnBack() {
+    if (!isShown()) return false;
     if (debugWindow && debugWindow->gameObject().activeSelf())
         debugWindow->gameObject().SetActive(false);
     else if (Shown(langsContent)) {
@@ -286,6 +296,7 @@ void SettingsWindow::Update() {
         SetShown(buttonsParent.get(), true);
     } else
         Hide();
+    return true;
 }
 
 // ---------------------------------------------------------------- SettingManager

@@ -95,14 +95,18 @@ public:
 
 protected:
     void Awake() override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // Back closes the innermost page first; true when the window used the key.
+    bool OnBack();
     void InitToggleSliderCallbacks(ui::Toggle* toggle, std::function<void(bool)> onToggle, ui::Slider* slider,
                                    std::function<void(float)> onSlider);
     void InitLanguages(bool& shown);
     void OnVersionTap();
     float _versionLastClick = -1000.0f;
+    int backHandler_ = 0;
 };
 
 }  // namespace gearvane

@@ -1,9 +1,10 @@
 // douse_icons: draws the weapon icons (Src/Resources/Sprites/Weapons/<Kind>.png), one
 // coloured badge with a white glyph per weapon kind, and the sprites of the rig's
-// controls (Src/Resources/Player/UI/) and the language flags (Src/Resources/Sprites/I18n/<CODE>.png).  Shapes are signed distances,
+// controls (Src/Resources/Player/UI/), the language flags (Src/Resources/Sprites/I18n/<CODE>.png)
+// and the bonus icons (Src/Resources/Sprites/Bonuses/).  Shapes are signed distances,
 // drawn with 4x4 supersampling so the edges stay smooth at any size.
 //
-//   cmake --build build --target douse_icons && build/tools/icons/douse_icons Src/Resources/Sprites/Weapons Src/Resources/Player/UI Src/Resources/Sprites/I18n
+//   cmake --build build --target douse_icons && build/tools/icons/douse_icons Src/Resources/Sprites/Weapons Src/Resources/Player/UI Src/Resources/Sprites/I18n Src/Resources/Sprites/Bonuses
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -234,6 +235,56 @@ std::vector<unsigned char> Draw(const Icon& icon) {
     return rgba;
 }
 
+// The bonus icons (Src/Resources/Sprites/Bonuses/), on the same badges.
+float Ring(float x, float y, float cx, float cy, float r, float t) { return std::fabs(std::hypot(x - cx, y - cy) - r) - t; }
+float Drop(float x, float y, float cx, float cy, float s) {
+    return Union(Circle(x, y, cx, cy + 0.04f * s, 0.09f * s),
+                 Triangle(x, y, cx - 0.085f * s, cy + 0.02f * s, cx + 0.085f * s, cy + 0.02f * s, cx, cy - 0.14f * s));
+}
+
+std::vector<Icon> BonusIcons() {
+    return {
+        {"Triple", {1.0f, 0.75f, 0.30f}, {0.95f, 0.40f, 0.10f}, [](float x, float y) {
+             // Three jets fanning out of one nozzle.
+             float nozzle = Box(x, y, 0.5f, 0.80f, 0.09f, 0.06f, 0.02f);
+             float jets = Union(Segment(x, y, 0.5f, 0.74f, 0.5f, 0.28f, 0.045f),
+                                Union(Segment(x, y, 0.5f, 0.74f, 0.24f, 0.34f, 0.045f), Segment(x, y, 0.5f, 0.74f, 0.76f, 0.34f, 0.045f)));
+             float drops = Union(Circle(x, y, 0.5f, 0.19f, 0.055f), Union(Circle(x, y, 0.2f, 0.26f, 0.055f), Circle(x, y, 0.8f, 0.26f, 0.055f)));
+             return Union(nozzle, Union(jets, drops));
+         }},
+        {"FireRate", {1.0f, 0.45f, 0.45f}, {0.80f, 0.10f, 0.25f}, [](float x, float y) {
+             // A lightning bolt.
+             float upper = Triangle(x, y, 0.58f, 0.14f, 0.30f, 0.56f, 0.54f, 0.52f);
+             float lower = Triangle(x, y, 0.46f, 0.48f, 0.70f, 0.44f, 0.40f, 0.88f);
+             return Union(upper, lower);
+         }},
+        {"Geysir", {0.45f, 0.90f, 0.80f}, {0.05f, 0.55f, 0.60f}, [](float x, float y) {
+             // A column of water bursting from the floor, drops falling from its top.
+             float floor = Box(x, y, 0.5f, 0.84f, 0.34f, 0.04f, 0.03f);
+             float column = Triangle(x, y, 0.40f, 0.82f, 0.60f, 0.82f, 0.5f, 0.30f);
+             float crown = Union(Circle(x, y, 0.5f, 0.28f, 0.09f), Union(Circle(x, y, 0.38f, 0.34f, 0.06f), Circle(x, y, 0.62f, 0.34f, 0.06f)));
+             float drops = Union(Drop(x, y, 0.24f, 0.52f, 0.6f), Drop(x, y, 0.76f, 0.52f, 0.6f));
+             return Union(floor, Union(column, Union(crown, drops)));
+         }},
+        {"Bottle", {0.60f, 0.80f, 1.0f}, {0.20f, 0.40f, 0.85f}, [](float x, float y) {
+             // A bottle with a wave of water inside.
+             float body = Box(x, y, 0.5f, 0.62f, 0.17f, 0.22f, 0.08f);
+             float neck = Box(x, y, 0.5f, 0.30f, 0.07f, 0.12f, 0.02f);
+             float cork = Box(x, y, 0.5f, 0.16f, 0.09f, 0.04f, 0.02f);
+             float water = Wave(x, y, 0.66f, 0.02f, 2.0f, 0.0f, 0.05f, 0.36f, 0.64f);
+             return Union(Cut(Union(body, neck), water), cork);
+         }},
+        {"Typhoon", {0.75f, 0.65f, 1.0f}, {0.35f, 0.25f, 0.80f}, [](float x, float y) {
+             // A funnel of stacked swirls, widest at the top.
+             float swirls = Union(Ellipse(x, y, 0.5f, 0.24f, 0.30f, 0.06f),
+                                  Union(Ellipse(x, y, 0.47f, 0.40f, 0.22f, 0.055f),
+                                        Union(Ellipse(x, y, 0.53f, 0.56f, 0.15f, 0.05f), Ellipse(x, y, 0.49f, 0.70f, 0.09f, 0.045f))));
+             float tip = Segment(x, y, 0.49f, 0.72f, 0.52f, 0.86f, 0.03f);
+             return Union(Cut(swirls, Ring(x, y, 0.5f, 0.5f, 0.9f, 0.0f)), tip);
+         }},
+    };
+}
+
 // The rig's control sprites: a rounded button face, the slider's knob and the
 // temperature bar from cold blue to hot red.
 struct Picture {
@@ -398,14 +449,24 @@ std::vector<unsigned char> Paint(const Picture& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4 || argv[1][0] == '-' || argv[2][0] == '-' || (argc == 4 && argv[3][0] == '-')) {
-        std::fprintf(stderr, "usage: douse_icons WEAPON_ICON_FOLDER CONTROL_SPRITE_FOLDER [FLAG_FOLDER]\n");
+    if (argc < 3 || argc > 5 || argv[1][0] == '-' || argv[2][0] == '-' || (argc >= 4 && argv[3][0] == '-') ||
+        (argc == 5 && argv[4][0] == '-')) {
+        std::fprintf(stderr, "usage: douse_icons WEAPON_ICON_FOLDER CONTROL_SPRITE_FOLDER [FLAG_FOLDER [BONUS_ICON_FOLDER]]\n");
         return 2;
     }
     std::string folder = argv[1];
     for (const Icon& icon : Icons()) {
         std::vector<unsigned char> rgba = Draw(icon);
         std::string path = folder + "/" + icon.file + ".png";
+        if (!stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
+            std::fprintf(stderr, "douse_icons: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    for (const Icon& icon : argc == 5 ? BonusIcons() : std::vector<Icon>{}) {
+        std::vector<unsigned char> rgba = Draw(icon);
+        std::string path = std::string(argv[4]) + "/" + icon.file + ".png";
         if (!stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
             std::fprintf(stderr, "douse_icons: cannot write %s\n", path.c_str());
             return 1;
@@ -421,7 +482,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", path.c_str());
     }
-    if (argc == 4)
+    if (argc >= 4)
         for (const Picture& picture : Flags()) {
             std::vector<unsigned char> rgba = Paint(picture);
             std::string path = std::string(argv[3]) + "/" + picture.file + ".png";
