@@ -25,6 +25,9 @@ function(douse_module name)
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES DOUSE_FOLDER ${folder})
+  set_property(GLOBAL APPEND PROPERTY DOUSE_MODULES ${name})
 endfunction()
 
 # douse_test(NAME SOURCES ... DEPS ...): one test executable, registered with CTest.
