@@ -53,7 +53,7 @@ std::string UsageText() {
            "                     stored key (LEVEL1=12); 12 is an int, 0.5 a float, s:12 or text a string\n"
            "  --analytics-url URL  base address of the games service for this run, ending in /v\n"
            "                     (the development receiver: http://127.0.0.1:8765/v)\n"
-           "  --equip KIND       store weapon KIND (FLUSH, WIDE... or 1-16) in all three slots\n"
+           "  --equip KIND       unlock every weapon and store KIND (FLUSH, WIDE... or 1-16) in all three slots\n"
            "  --check-content    load the scene, services and every template they need, report errors, exit\n"
            "                     (0 when all is well)\n"
            "\n"

@@ -34,6 +34,8 @@
 #include "services/ADataManager.h"
 
 namespace {
+// --equip unlocks this many levels ahead: every weapon of the unlock tables.
+constexpr int kEquipUnlockLevels = 100;
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
 int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* script);
@@ -126,10 +128,14 @@ int main(int argc, char** argv) {
         douse::SplitPrefAssignment(pref, key, value);
         douse::WritePref(key, douse::ParsePrefValue(value));
     }
-    // Stored as the customize menu stores slots, so the player equips it the usual way.
-    if (opt.equipKind > 0)
+    // Stored as the customize menu stores slots, so the player equips it the usual way; the
+    // start-up restores slots through the unlocks, so the weapons are unlocked first.
+    if (opt.equipKind > 0) {
+        if (gearvane::ADataManager::GetInt(douse::DataManager::UNLOCKLEVEL, 0) < kEquipUnlockLevels)
+            gearvane::ADataManager::SetInt(douse::DataManager::UNLOCKLEVEL, kEquipUnlockLevels);
         for (const std::string& slot : {douse::DataManager::SLOT1, douse::DataManager::SLOT2, douse::DataManager::SLOT3})
             gearvane::ADataManager::SetInt(slot, opt.equipKind);
+    }
 
     if (!opt.resourcesDir.empty()) engine::Resources::SetRoot(opt.resourcesDir);
     if (!opt.analyticsUrl.empty()) gearvane::RequestManager::SetBaseUrlOverride(opt.analyticsUrl);
