@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,7 @@ std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip) {
         if (flt) {
             float f;
             std::memcpy(&f, p, 4);
+            if (!std::isfinite(f)) f = 0;  // a NaN has no 16-bit value
             f = f < -1 ? -1 : (f > 1 ? 1 : f);
             v = static_cast<int16_t>(f * 32767.0f);
         } else if (bits == 8) v = static_cast<int16_t>((p[0] - 128) << 8);
