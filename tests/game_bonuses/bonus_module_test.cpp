@@ -194,5 +194,24 @@ TEST_F(BonusTest, TheBonusButtonsPutTheirCopyAheadAndRest) {
     }
 }
 
+TEST_F(BonusTest, ABeamFillsAPlacedBottleToItsBurstWithoutSoundErrors) {
+    Boot();
+    BonusModule::UnlockBonus("BOTTLE", 1);
+    game()->SetState(Game::States::Playing);
+    Frames(2);
+    Tap(inGame()->bBottle.get());
+    auto* bottle = game()->map->GetComponentInChildren<BottleController>();
+    ASSERT_TRUE(bottle);
+    engine::LogCapture log;
+    // A hit every frame, as a stream gives: ten pours a tenth of a second apart, then the burst.
+    for (int i = 0; i < 90 && !bottle->IsBroken(); ++i) {
+        bottle->ApplyCollision({0, 0, 1}, 1);
+        Frames(1);
+    }
+    EXPECT_TRUE(bottle->IsBroken());
+    EXPECT_EQ(log.Count("[bottle] level"), 10);
+    EXPECT_EQ(log.Count("[SOUNDMANAGER]"), 0) << "the doses between pours ask nothing of the sound service";
+}
+
 }  // namespace
 }  // namespace douse::test
