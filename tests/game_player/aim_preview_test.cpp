@@ -53,6 +53,7 @@ TEST_F(AimPreviewTest, TheRingLiesWhereTheThrownProjectileTouchesTheGround) {
         {"Projections/WaterBomb", 9, -38},
         {"Projections/Pufferfish", 9, -30},            // a creature's small extra pull
         {"Projections/Narwhal", 10.5f, -20},
+        {"Projections/MotherBubbleBouncing", 48, -25}, // four gravities, growing as it flies
         {"Projections/BulletTornado", 12, -35},
     };
     for (const Case& c : cases) {
@@ -68,14 +69,20 @@ TEST_F(AimPreviewTest, TheRingLiesWhereTheThrownProjectileTouchesTheGround) {
         ASSERT_TRUE(thrown);
         engine::Handle<engine::GameObject> body(thrown);
         auto* rb = thrown->GetComponent<engine::Rigidbody>();
-        // Frame by frame until the body first reaches the ground (its centre one radius up).
+        // Frame by frame until the body first reaches the ground (its centre one radius
+        // up) or bounces off it.
         const float reach = flight.radius + 0.02f;
         engine::Vector3 at = thrown->transform().position();
         int frames = 0;
+        bool falling = false;
         while (body && frames < 600 && at.y > reach) {
             rt.Tick();
             ++frames;
-            if (body) at = rb->position();
+            if (!body) break;
+            at = rb->position();
+            float vy = rb->velocity().y;
+            if (falling && vy > 0) break;
+            falling = vy < 0;
         }
         ASSERT_LT(frames, 600);
         // Within one physics step's travel of the predicted touch.
