@@ -29,7 +29,9 @@ void AimHint::Show(bool value) {
     time_ = 0;
     if (_finger) {
         if (!fingerHomeSet_) {
-            fingerHome_ = _finger->anchoredPosition();
+            // The anchored position as placed, not as read back: the canvas may not have
+            // laid out the parents yet.
+            fingerHome_ = _finger->_anchoredPosition;
             fingerHomeSet_ = true;
         }
         _finger->SetAnchoredPosition(fingerHome_);
