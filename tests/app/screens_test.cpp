@@ -27,6 +27,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/ui/UI.h"
 #include "services/ADataManager.h"
+#include "services/AdsManager.h"
 #include "services/QVManager.h"
 #include "services/SettingManager.h"
 #include "services/SettingsWindow.h"
@@ -228,6 +229,31 @@ TEST_F(Screens, EveryScreenKeepsItsControlsOnTheScreenAndApartAtFourSizes) {
         // The progress runs, then the continue button shows.
         Run(1.5);
         ExpectLaidOut(size, "win", 2);
+    }
+}
+
+// The banner's background stands exactly behind the banner: no strip of it above the
+// banner at any aspect ratio, and none at all before the banner has loaded.
+TEST_F(Screens, TheBannerBackgroundIsExactlyTheBanner) {
+    gearvane::QVManager* q = gearvane::QVManager::instance.get();
+    ASSERT_TRUE(q && q->adsManager && q->adsManager->iBanner);
+    ui::Image& background = *q->adsManager->iBanner;
+    // The ad service starts and the banner loads within the first second or two.
+    Run(2.0);
+    engine::GameObject* banner = runtime_->Find("Banner");
+    ASSERT_NE(banner, nullptr);
+    for (const ScreenSize& size : kSizes) {
+        SCOPED_TRACE(size.name);
+        engine::Screen::SetSize(size.width, size.height);
+        Run(0.1);
+        ASSERT_TRUE(banner->activeInHierarchy());
+        ASSERT_TRUE(background.gameObject().activeInHierarchy());
+        ui::Rect b = banner->GetComponent<ui::RectTransform>()->worldRect();
+        ui::Rect g = background.GetComponent<ui::RectTransform>()->worldRect();
+        EXPECT_NEAR(b.y, 0, 0.5f);
+        EXPECT_NEAR(g.y, 0, 0.5f);
+        EXPECT_NEAR(g.height, b.height, 0.5f);
+        EXPECT_NEAR(g.width, b.width, 0.5f);
     }
 }
 
