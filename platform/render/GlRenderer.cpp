@@ -954,7 +954,14 @@ void GlRenderer::DrawFrame(RenderWorld& world, int width, int height) {
     d.DrawCanvas(world.canvas, width, height);
     // The first frame links only what it drew with; each later one links one more
     // program, so none is linked in the middle of play.
-    if (d.framesDrawn++ > 0) d.WarmUpOne();
+    if (d.framesDrawn++ > 0) {
+        d.WarmUpOne();
+    } else {
+        size_t linked = 0;
+        for (auto& p : d.programs) linked += p->pending() ? 0 : 1;
+        engine::Log::Info("[render] the first frame linked " + std::to_string(linked) + " of " +
+                          std::to_string(d.programs.size()) + " shader programs; the rest follow one a frame");
+    }
 }
 
 Image GlRenderer::ReadPixels(int width, int height) const {
