@@ -135,6 +135,30 @@ TEST_F(AudioTest, WavFilesDecodeAtTheirFormat) {
     EXPECT_NEAR(b->samples[10], samples[10], 256);
 }
 
+// With no sound output a clip's samples are never sent anywhere: its header gives its
+// length (sources keep time by it) and the samples are decoded only when a device asks.
+TEST_F(AudioTest, AHeaderOnlyClipKeepsTimeAndDecodesTheSameSamplesLater) {
+    auto samples = wavkit::Sine(0.25f, 8000, 440, 2);
+    wavkit::WriteWav((dir / "a.wav").string(), samples, 2, 8000, 16);
+    auto eager = audio::LoadClipFile((dir / "a.wav").string(), "a");
+    auto lazy = std::const_pointer_cast<audio::AudioClip>(audio::LoadClipFile((dir / "a.wav").string(), "a", true));
+    ASSERT_TRUE(eager && lazy);
+    EXPECT_TRUE(lazy->samples.empty());
+    EXPECT_EQ(lazy->channels, 2);
+    EXPECT_EQ(lazy->frequency, 8000);
+    EXPECT_EQ(lazy->frameCount(), eager->frameCount());
+    EXPECT_FLOAT_EQ(lazy->length(), 0.25f);
+
+    auto* s = Source();
+    s->clip = lazy;
+    s->Play();
+    EXPECT_EQ(FramesUntilSilent(rt, s), 15);
+
+    ASSERT_TRUE(lazy->LoadPendingSamples());
+    EXPECT_EQ(lazy->samples, samples);
+    EXPECT_EQ(lazy->frameCount(), eager->frameCount());
+}
+
 TEST_F(AudioTest, UnreadableOrMalformedFilesAreOneErrorLineAndNoClip) {
     std::ofstream(dir / "junk.wav") << "definitely not a wave file";
     std::ofstream(dir / "junk.ogg") << "OggS but not really";
