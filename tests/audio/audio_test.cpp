@@ -1,5 +1,7 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,39 @@ TEST_F(AudioTest, AChunkSizeNearFourGigabytesIsAnErrorNotAHang) {
     std::string error;
     EXPECT_EQ(audio::DecodeClip(data, false, error), nullptr);
     EXPECT_EQ(error, "no format chunk");
+}
+
+// Float samples that are not numbers have no 16-bit value: they read as silence, the
+// rest is clipped to full scale (a NaN sample was found by fuzz_wav).
+TEST_F(AudioTest, FloatSamplesThatAreNotFiniteReadAsSilence) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float in[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::signaling_NaN(), inf, -inf, 0.5f, -2.0f};
+    const std::vector<int16_t> expected = {0, 0, 0, 0, 0, 16383, -32767};
+    std::string body;
+    for (float f : in) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        wavkit::Put32(body, u);
+    }
+    std::string o = "RIFF";
+    wavkit::Put32(o, static_cast<uint32_t>(36 + body.size()));
+    o += "WAVEfmt ";
+    wavkit::Put32(o, 16);
+    wavkit::Put16(o, 3);  // IEEE float
+    wavkit::Put16(o, 1);
+    wavkit::Put32(o, 8000);
+    wavkit::Put32(o, 8000 * 4);
+    wavkit::Put16(o, 4);
+    wavkit::Put16(o, 32);
+    o += "data";
+    wavkit::Put32(o, static_cast<uint32_t>(body.size()));
+    o += body;
+    std::vector<uint8_t> data(o.begin(), o.end());
+    std::string error;
+    auto clip = audio::DecodeClip(data, false, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->samples, expected);
 }
 
 TEST_F(AudioTest, TemplatesReferenceClipsByPath) {
