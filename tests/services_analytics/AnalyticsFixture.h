@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -33,7 +35,7 @@ protected:
     void SetUp() override {
         QVManager::SetTestBuildOverride(true);
         folder = fs::temp_directory_path() /
-                 ("douse_analytics_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("douse_analytics_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         engine::DataFolder::Set(folder);
