@@ -70,7 +70,7 @@ TEST_F(LevelTest, CandlesWalkAtTheCharacterAndTheBeamClearsTheLevel) {
     engine::GameObject* beamObj = engine::Resources::LoadTemplate("Projections/FlushBeam")->Instantiate();
     beamObj->SetActive(false);
     rt.Tick();
-    ASSERT_EQ(map->steps.size(), 3u);
+    ASSERT_EQ(map->steps.size(), 4u);
     Step* first = map->steps[0].get();
     ASSERT_EQ(first->enemies.size(), 1u);
     Enemy* candle = first->enemies[0].get();
@@ -109,7 +109,7 @@ TEST_F(LevelTest, LaterStepsWaitForTheCharacterAndCanStillLoseTheLevel) {
     Map* map = BuildLevel1();
     ASSERT_TRUE(map);
     rt.Tick();
-    ASSERT_EQ(map->steps.size(), 3u);
+    ASSERT_EQ(map->steps.size(), 4u);
     Step* second = map->steps[1].get();
     ASSERT_EQ(second->enemies.size(), 1u);
     engine::Handle<Enemy> waiting(second->enemies[0].get());
