@@ -30,7 +30,7 @@ void GeysirSpot::Update() {
         _armed = false;
         return;
     }
-    // The clock starts when the player's step becomes this one.
+    // The clock starts when the vent's step becomes the current one.
     if (!_armed) {
         _armed = true;
         _timer = _firstDelay;

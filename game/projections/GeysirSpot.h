@@ -1,7 +1,8 @@
 // GeysirSpot: a vent in a step's floor that erupts on its own.  While the game is in
-// play and the player stands on the vent's step, it creates its geyser every _period
-// seconds, the first _firstDelay seconds after the player lands; creatures walking over
-// it are thrown up and put out like under the geyser bonus.  It rests on other steps.
+// play and the vent's step is the current one, it creates its geyser every _period
+// seconds, the first _firstDelay seconds after the step became current (the jump there
+// takes 3 s); creatures walking over it are thrown up and put out as under the geyser
+// bonus.  It rests on the other steps.
 #pragma once
 
 #include "game/flow/QVBehaviour.h"
@@ -15,7 +16,7 @@ class GeysirSpot : public QVBehaviour {
 public:
     engine::TemplateRef _prefabGeysir;
     float _period = 6.0f;
-    float _firstDelay = 2.5f;
+    float _firstDelay = 4.0f;
 
     // Seconds of play on the vent's step until the next eruption.
     float TimeToNextEruption() const { return _timer; }
