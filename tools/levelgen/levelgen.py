@@ -104,7 +104,7 @@ HAND_LEVELS = {
         (-2, 0, [("C", -2.5, 16), ("C", 0, 17), ("C", 2.5, 16)], [bottle(1, 8)]),
     ],
     2: [  # the small candle, alone first
-        (0, 0, [("C", -1.5, 14), ("C", 1.5, 14)], []),
+        (0, 0, [("C", -2, 14), ("C", 0, 16), ("C", 2, 14)], []),
         (2, 0, [("S", 0, 15)], [crate(-1, 10, 30), bottle(1.8, 6)]),
         (0, 0, [("C", -2.5, 14), ("S", 0, 16), ("C", 2.5, 14)], []),
     ],
@@ -185,11 +185,12 @@ def ordinary_level(level):
     # at the weapons' strength; a map that brings a new creature or follows a boss
     # breathes a little.
     power = weapon_power(level) * CALIBRATION.get(str(level), 1.0)
-    budget = max(4.5, (target_seconds(level) - 12) / SECONDS_PER_UNIT * power)
+    budget = max(5.5, (target_seconds(level) - 12) / SECONDS_PER_UNIT * power)
     if introducing:
         budget *= 0.8
     if (level - 1) % BOSS_CYCLE == 0:
         budget *= 0.9
+    budget = max(6.5, budget)
     kinds = pick_kinds(rng, level, budget, theme, newest)
     # What one step may hold: the water a player can pour before its creatures walk up,
     # at most four of them and two quick ones.  Past that, more steps, not crowds.
@@ -294,7 +295,7 @@ def step_props(rng, level, index, theme):
         props.append(bottle(r1(rng.uniform(-2.5, 2.5)), r1(rng.uniform(6, 9))))
     if level >= 10 and index > 0 and rng.random() < 0.3:
         props.append(geyser_spot(r1(rng.uniform(-2.5, 2.5)), r1(rng.uniform(9, 12)),
-                                 rng.choice([5, 6, 7]), rng.choice([1.5, 2.5, 3.5])))
+                                 rng.choice([5, 6, 7]), rng.choice([3.5, 4.5, 5.5])))
     return props
 
 
@@ -325,15 +326,15 @@ ENEMY_TYPE = {"Enemies/Candle": "EnemyCandleDefault", "Enemies/CandleSmall": "En
 # Per tier: life of each hanging candle, the kinds that hang, the minions of each wave.
 CHANDELIER_TIERS = {
     2: (600, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleSmall"]),
-    3: (2000, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleSmall", "Enemies/CandleBig"]),
+    3: (2400, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"]),
     4: (3000, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"]),
-    5: (4000, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"]),
+    5: (2700, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"]),
 }
 # Per tier: the minions each spawner offers and how many spawners the furnace has.
 FURNACE_TIERS = {
-    2: (["Enemies/Candle", "Enemies/CandleSmall", "Enemies/CandleBig"], 3),
-    3: (["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"], 4),
-    4: (["Enemies/CandleBig", "Enemies/Lighter", "Enemies/Candle"], 4),
+    2: (["Enemies/Candle", "Enemies/CandleBig"], 3),
+    3: (["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"], 5),
+    4: (["Enemies/CandleBig", "Enemies/Lighter", "Enemies/Candle"], 5),
 }
 
 
