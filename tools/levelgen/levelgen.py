@@ -194,7 +194,8 @@ def ordinary_level(level):
     kinds = pick_kinds(rng, level, budget, theme, newest)
     # What one step may hold: the water a player can pour before its creatures walk up,
     # at most four of them and two quick ones.  Past that, more steps, not crowds.
-    capacity = STEP_CAPACITY * power ** 0.75
+    # (the weapons' strength alone: a calibrated, bigger budget buys more steps)
+    capacity = STEP_CAPACITY * min(power, weapon_power(level)) ** 0.75
     kinds.sort(key=lambda k: KINDS[k][1] + rng.uniform(-0.6, 0.6))
     groups = [[]]
     if introducing:
