@@ -451,7 +451,9 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
 
         // The bonus offer: taken on some visits, declined on others.
-        std::string offer = started ? "" : AnswerOffer(rt, hand, *game, std::bernoulli_distribution(0.5)(offerChoice));
+        const bool accept = options.offers == OfferAnswer::Random ? std::bernoulli_distribution(0.5)(offerChoice)
+                                                                   : options.offers == OfferAnswer::Accept;
+        std::string offer = started ? "" : AnswerOffer(rt, hand, *game, accept);
         while (hand.busy()) {
             hand.Step();
             rt.Tick();

@@ -18,11 +18,15 @@ class Runtime;
 
 namespace douse {
 
+// How the bot answers the bonus offer on the home screen.
+enum class OfferAnswer { Random, Accept, Decline };
+
 struct AutoplayOptions {
     int levels = 1;              // levels to play
     std::string reportFile;      // empty: no report
     double levelTimeout = 120;   // game seconds before a level counts as "timeout"
     uint64_t seed = 1;           // written to the report
+    OfferAnswer offers = OfferAnswer::Random;
     // The last level's win or lose menu stays on screen (a script goes on from there).
     bool stayOnLastResult = false;
 };

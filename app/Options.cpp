@@ -28,7 +28,7 @@ bool ToEquipKind(const std::string& s, int& kind) {
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
            "[--resources DIR] [--screenshot FILE] [--language CODE] [--autoplay N] [--report FILE] [--level-timeout S] "
-           "[--equip KIND] [--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--check-content] [--version] [--help]";
+           "[--map PATH] [--offers accept|decline|random] [--equip KIND] [--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--check-content] [--version] [--help]";
 }
 
 std::string UsageText() {
@@ -47,6 +47,10 @@ std::string UsageText() {
            "  --autoplay N       let the bot play N levels through input events\n"
            "  --report FILE      write the autoplay report as JSON\n"
            "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n"
+           "  --map PATH         build this map for the first level, whatever the stored level picks\n"
+           "                     (Maps/Playable/Level6); the stored level still sets the unlocks\n"
+           "  --offers MODE      the bot's answer to the home screen's bonus offer: accept, decline,\n"
+           "                     or random from the seed (default); decline measures the bare game\n"
            "  --script FILE      run the steps of FILE (tap, drag, key, wait, expect, bot, shot, dump);\n"
            "                     exit 0 when every step holds, 1 naming the first that fails\n"
            "  --pref KEY=VALUE   store a preference before the first frame (repeatable); KEY is the\n"
@@ -123,6 +127,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
                 return fail("--level-timeout needs a number of seconds above 0 and at most " +
                             std::to_string(static_cast<int>(kMaxLevelTimeout)));
             o.levelTimeout = *d;
+        } else if (a == "--map") {
+            if (!value(o.map) || o.map.empty()) return fail("--map needs a map template path");
+        } else if (a == "--offers") {
+            if (!value(o.offers) || (o.offers != "accept" && o.offers != "decline" && o.offers != "random"))
+                return fail("--offers needs accept, decline or random");
         } else if (a == "--equip") {
             if (!value(v) || !ToEquipKind(v, o.equipKind)) return fail("--equip needs a weapon kind (FLUSH... RAY, or 1-16)");
         } else if (a == "--script") {

@@ -27,6 +27,8 @@ struct AppOptions {
     int autoplayLevels = 0;
     std::string reportFile;
     double levelTimeout = 120.0;
+    std::string map;                 // --map: the template the first level builds
+    std::string offers = "random";   // --offers: the bot's answer to the bonus offer
     std::string scriptFile;          // --script: steps to run instead of free play
     std::vector<std::string> prefs;  // --pref KEY=VALUE, in order
     std::string analyticsUrl;  // base address of the games service for this run

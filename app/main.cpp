@@ -31,6 +31,7 @@
 #include "app/Startup.h"
 #include "services/Gearvane.h"
 #include "game/flow/DataManager.h"
+#include "game/flow/ResourcesManager.h"
 #include "services/ADataManager.h"
 
 namespace {
@@ -222,6 +223,16 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
         engine::Log::Error("[app] the game could not start; see the lines above");
         return 1;
     }
+    // The first Home builds the cached choice, so a map asked for is played first.
+    if (!opt.map.empty()) {
+        engine::TemplateRef map = engine::Resources::LoadTemplate(opt.map);
+        douse::ResourcesManager* maps = douse::QVBehaviour::RESOURCESMANAGER.get();
+        if (!map || map->errorCount() > 0) {
+            std::fprintf(stderr, "douse: --map %s: no such map template\n", opt.map.c_str());
+            return 2;
+        }
+        if (maps) maps->mapLast = map;
+    }
     // Before the first frame: every text already built is rewritten at once.
     if (!opt.language.empty()) douse::ApplyLanguage(opt.language);
 
@@ -243,6 +254,9 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
         bot.reportFile = opt.reportFile;
         bot.levelTimeout = opt.levelTimeout;
         bot.seed = engine::Random::Seed();
+        bot.offers = opt.offers == "accept" ? douse::OfferAnswer::Accept
+                     : opt.offers == "decline" ? douse::OfferAnswer::Decline
+                                               : douse::OfferAnswer::Random;
         // A frame count cuts the bot's run short (to look at a moment of play).
         if (opt.frames >= 0)
             runtime.AddStageCallback(engine::Stage::PollEvents, [&runtime, limit = opt.frames] {

@@ -11,6 +11,7 @@ DOUSE_PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
+  python3
 )
 
 douse_install_packages() {

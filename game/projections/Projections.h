@@ -13,6 +13,7 @@
 #include "game/projections/BottleController.h"
 #include "game/projections/ContactRelay.h"
 #include "game/projections/Geysir.h"
+#include "game/projections/GeysirSpot.h"
 #include "game/projections/Projection.h"
 #include "game/projections/Projection_Maelstrom.h"
 #include "game/projections/Projection_Narwhal.h"

@@ -147,6 +147,10 @@ void RegisterCreatureComponents() {
         .Field("_randomGeysirSpawnRate", &GeysirManager::_randomGeysirSpawnRate)
         .Field("_randomGeysirMaxRange", &GeysirManager::_randomGeysirMaxRange)
         .Field("_enemyChanceToBeTargeted", &GeysirManager::_enemyChanceToBeTargeted);
+    reg.Register<GeysirSpot>("GeysirSpot")
+        .Field("_prefabGeysir", &GeysirSpot::_prefabGeysir)
+        .Field("_period", &GeysirSpot::_period)
+        .Field("_firstDelay", &GeysirSpot::_firstDelay);
     reg.Register<BottleController>("BottleController")
         .Field("_smash", &BottleController::_smash)
         .Field("_liquid", &BottleController::_liquid)

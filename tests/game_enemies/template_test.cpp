@@ -55,7 +55,9 @@ TEST_F(TemplateTest, PropAndProjectionTemplatesLoad) {
     }
     // Every playable level, and each of its steps stands on ground and holds creatures.
     std::vector<std::string> levels;
-    for (int n = 1; n <= 13; ++n) levels.push_back("Maps/Playable/Level" + std::to_string(n));
+    for (int n = 1; engine::Resources::LoadTemplate("Maps/Playable/Level" + std::to_string(n), false); ++n)
+        levels.push_back("Maps/Playable/Level" + std::to_string(n));
+    EXPECT_GE(levels.size(), 48u);
     for (const std::string& path : levels) {
         engine::TemplateRef t = engine::Resources::LoadTemplate(path);
         ASSERT_TRUE(t) << path;
@@ -71,7 +73,13 @@ TEST_F(TemplateTest, PropAndProjectionTemplatesLoad) {
         engine::Destroy(level);
     }
     // Each boss map: a boss with its health bar, minion spawners and something to hit.
-    for (const char* path : {"Maps/Playable/BossChandelier", "Maps/Playable/BossFurnace"}) {
+    std::vector<std::string> bosses;
+    for (const char* kind : {"Maps/Playable/BossChandelier", "Maps/Playable/BossFurnace"}) {
+        bosses.push_back(kind);
+        for (int n = 2; engine::Resources::LoadTemplate(kind + std::to_string(n), false); ++n) bosses.push_back(kind + std::to_string(n));
+    }
+    EXPECT_GE(bosses.size(), 4u);
+    for (const std::string& path : bosses) {
         engine::TemplateRef t = engine::Resources::LoadTemplate(path);
         ASSERT_TRUE(t) << path;
         EXPECT_EQ(t->errorCount(), 0) << path;

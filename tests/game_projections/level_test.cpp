@@ -70,7 +70,7 @@ TEST_F(LevelTest, CandlesWalkAtTheCharacterAndTheBeamClearsTheLevel) {
     engine::GameObject* beamObj = engine::Resources::LoadTemplate("Projections/FlushBeam")->Instantiate();
     beamObj->SetActive(false);
     rt.Tick();
-    ASSERT_EQ(map->steps.size(), 3u);
+    ASSERT_EQ(map->steps.size(), 4u);
     Step* first = map->steps[0].get();
     ASSERT_EQ(first->enemies.size(), 1u);
     Enemy* candle = first->enemies[0].get();
@@ -109,7 +109,7 @@ TEST_F(LevelTest, LaterStepsWaitForTheCharacterAndCanStillLoseTheLevel) {
     Map* map = BuildLevel1();
     ASSERT_TRUE(map);
     rt.Tick();
-    ASSERT_EQ(map->steps.size(), 3u);
+    ASSERT_EQ(map->steps.size(), 4u);
     Step* second = map->steps[1].get();
     ASSERT_EQ(second->enemies.size(), 1u);
     engine::Handle<Enemy> waiting(second->enemies[0].get());
@@ -153,6 +153,42 @@ TEST_F(LevelTest, GeysersOnTheMeshPutTheFirstCandleOut) {
     EXPECT_TRUE(!candle || candle->IsDead());
     EXPECT_GE(geysers(), 1);
     EXPECT_EQ(log.Count("error"), 0);
+}
+
+// A geyser spot on the second step rests while the player is on the first, erupts
+// its first delay after its step becomes the current one, then once every period.
+TEST_F(LevelTest, AGeyserSpotEruptsOnlyWhileItsStepIsTheCurrentOne) {
+    Map* map = BuildLevel1();
+    ASSERT_TRUE(map);
+    engine::TemplateRef spotTemplate = engine::Resources::LoadTemplate("Props/GeysirSpot");
+    ASSERT_TRUE(spotTemplate);
+    engine::GameObject* spotObject = spotTemplate->Instantiate(&map->steps[1]->transform());
+    auto* spot = spotObject->GetComponent<GeysirSpot>();
+    ASSERT_TRUE(spot);
+    spot->_period = 2.0f;
+    spot->_firstDelay = 3.0f;
+    rt.Tick();
+    auto geysers = [&] {
+        int n = 0;
+        for (engine::Transform* c : map->transform().children()) n += c->gameObject().name() == "Geysir";
+        return n;
+    };
+    game->SetState(Game::States::Playing);
+    rt.RunFor(6.0);
+    EXPECT_EQ(geysers(), 0);
+    // The first step cleared: the second is current at once (the player lands on it 3 s
+    // later) and its clock runs.
+    map->steps[0]->enemies[0]->ReceiveDamage(1000, DamageType::NEUTRAL);
+    rt.RunFor(2.9);
+    ASSERT_EQ(map->actualStep, 1);
+    EXPECT_EQ(geysers(), 0);
+    rt.RunFor(0.2);
+    EXPECT_EQ(geysers(), 1);
+    rt.RunFor(2.0);
+    EXPECT_EQ(geysers(), 2);
+    game->SetState(Game::States::Lose);
+    rt.RunFor(4.0);
+    EXPECT_EQ(geysers(), 1);  // the first is gone after its 5 s; no new one outside play
 }
 
 }  // namespace douse::test
