@@ -72,7 +72,11 @@ void GameFeel::Hit(Impact kind) {
     Feel f = FeelOf(kind);
     if (f.shake > 0) feel->Shake(f.shake, f.shakeSeconds);
     feel->Haptic(kind);
-    if (kind == Impact::BossKill) feel->Celebrate(true);
+    if (kind == Impact::BossKill) {
+        feel->Celebrate(true);
+        gearvane::QVManager* qv = feel->qvManager();
+        if (gearvane::SoundManager* s = qv ? qv->soundManager.get() : nullptr) s->PlayEffect("Levitation", 1, 1, "", 0.03f);
+    }
 }
 
 void GameFeel::Haptic(Impact kind) {

@@ -9,6 +9,7 @@
 #include "platform/tween/Shortcuts.h"
 #include "services/QVManager.h"
 #include "services/SoundManager.h"
+#include "game/flow/GameFeel.h"
 
 namespace douse {
 
@@ -87,6 +88,7 @@ void BottleController::Pour() {
 
 void BottleController::Explode() {
     broken_ = true;
+    GameFeel::Hit(GameFeel::Impact::BigBurst);
     if (gearvane::SoundManager* s = SoundOf(*this)) s->PauseEffect("FillBottleCut" + Key());
     if (fx::Shatter* smash = _smash.get()) smash->Smash();
     if (engine::Collider* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
