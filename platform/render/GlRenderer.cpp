@@ -909,8 +909,10 @@ void GlRenderer::DrawFrame(RenderWorld& world, int width, int height) {
     Camera* cam = world.mainCamera();
     Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam && world.sky()) d.DrawSky(*world.sky(), *cam, width, height);
+    // The sky covers every pixel: clearing the colour too would fill the screen twice.
+    const bool sky = cam && world.sky();
+    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (sky) d.DrawSky(*world.sky(), *cam, width, height);
     if (cam) d.DrawWorld(world, *cam, width, height);
     d.DrawCanvas(world.canvas, width, height);
 }
