@@ -46,13 +46,14 @@ const Color kConfettiColors[] = {
 }  // namespace
 
 void GameFeel::Awake() {
-    QVBehaviour::Awake();
-    Instance = this;
+    QVSingleton<GameFeel>::Awake();
+    if (Instance() != this) return;  // a second one leaves
     drawerId_ = engine::Runtime::Current().Service<render::RenderWorld>().AddOverlayDrawer([this] { DrawConfetti(); }, 1000);
 }
 
 void GameFeel::Start() {
     QVBehaviour::Start();
+    if (Instance() != this) return;
     if (Game* g = game()) {
         g->onStateChange.AddListener([this](Game::States s) { OnStateChange(s); }, this);
         OnStateChange(g->state());
@@ -60,14 +61,15 @@ void GameFeel::Start() {
 }
 
 void GameFeel::OnDestroy() {
-    if (auto* rw = engine::Runtime::Current().FindService<render::RenderWorld>()) rw->RemoveDrawer(drawerId_);
-    if (Instance.get() == this) Instance = nullptr;
-    if (render::Camera* cam = render::Camera::main()) cam->shakeOffset = Vector3::zero();
-    QVBehaviour::OnDestroy();
+    if (Instance() == this) {
+        if (auto* rw = engine::Runtime::Current().FindService<render::RenderWorld>()) rw->RemoveDrawer(drawerId_);
+        if (render::Camera* cam = render::Camera::main()) cam->shakeOffset = Vector3::zero();
+    }
+    QVSingleton<GameFeel>::OnDestroy();
 }
 
 void GameFeel::Hit(Impact kind) {
-    GameFeel* feel = Instance.get();
+    GameFeel* feel = Instance();
     if (!feel) return;
     Feel f = FeelOf(kind);
     if (f.shake > 0) feel->Shake(f.shake, f.shakeSeconds);
@@ -116,6 +118,7 @@ float GameFeel::Noise() {
 }
 
 void GameFeel::LateUpdate() {
+    if (Instance() != this) return;
     const float dt = engine::Time::unscaledDeltaTime();
     shakeAge_ += dt;
     shakeClock_ += dt;

@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "game/flow/Game.h"
-#include "game/flow/QVBehaviour.h"
+#include "game/flow/QVSingleton.h"
 #include "platform/engine/Math.h"
 
 namespace douse {
 
-class GameFeel : public QVBehaviour {
+class GameFeel : public QVSingleton<GameFeel> {
 public:
     enum class Impact { Burst, BigBurst, Kill, BossHit, BossKill };
-
-    static inline engine::Handle<GameFeel> Instance;
 
     std::string _homeMusic = "HomeTheme";
     std::string _levelMusic = "LevelTheme";

@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(feel(), nullptr);
     }
     Game* game() const { return QVBehaviour::GAME.get(); }
-    GameFeel* feel() const { return GameFeel::Instance.get(); }
+    GameFeel* feel() const { return GameFeel::Instance(); }
 
     engine::LogCapture log;
     std::unique_ptr<engine::Runtime> rt;
