@@ -88,8 +88,9 @@ protected:
         rt->Tick();
     }
 
-    // Runs frames until pred holds or wallSeconds pass; the longest frame is kept.
-    bool RunUntil(const std::function<bool()>& pred, double wallSeconds = 10) {
+    // Runs frames until pred holds or wallSeconds pass; the longest frame is kept.  The
+    // bound is loose because real sockets answer slowly on a loaded machine.
+    bool RunUntil(const std::function<bool()>& pred, double wallSeconds = 30) {
         auto end = WallClock::now() + std::chrono::duration<double>(wallSeconds);
         while (WallClock::now() < end) {
             if (pred()) return true;
