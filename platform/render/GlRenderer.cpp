@@ -925,7 +925,15 @@ void GlRenderer::Impl::DrawSky(const Sky& sky, const Camera& cam, int width, int
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glUseProgram(uiPlainProgram);
+    const GLuint program = uiPlainProgram->Get();
+    if (!program) {
+        // The plain program would not build: the camera's colour stands in for the sky.
+        const Color bg = cam.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glUseProgram(program);
     glUniform2f(uPlainScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     glBindVertexArray(uiVao);
     EnsureBuffer(GL_ARRAY_BUFFER, uiVbo, verts.size() * sizeof(Vertex2D), uiCapacity);
