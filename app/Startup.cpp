@@ -99,8 +99,6 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     // Broken level content is reported now, before the first frame, and not started.
     if (!QVBehaviour::RESOURCESMANAGER->contentValid()) return false;
     if (contentBroken()) return false;
-    if (gearvane::QVManager* qv = gearvane::QVManager::instance.get())
-        if (gearvane::SoundManager* sound = qv->soundManager.get()) sound->PlayMusic("MainTheme");
     return true;
 }
 

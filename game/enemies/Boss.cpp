@@ -6,6 +6,7 @@
 #include "platform/tween/Effects.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Values.h"
+#include "game/flow/GameFeel.h"
 
 namespace douse {
 
@@ -30,6 +31,7 @@ void Boss::PunchForWave() { tween::DOPunchScale(transform(), {0.1f, 0.1f, 0.1f},
 
 void Boss::TakeDamage(int amount) {
     _hp = std::max(_hp - amount, 0);
+    GameFeel::Hit(GameFeel::Impact::BossHit);
     if (ui::RectTransform* r = _rectHP.get()) {
         tween::Complete(r, false);
         tween::Shake([r] { return r->anchoredPosition(); }, [r](engine::Vector2 p) { r->SetAnchoredPosition(p); }, 0.1f,
@@ -53,6 +55,7 @@ void Boss::TakeDamage(int amount) {
 void Boss::Die() {
     if (!_isAlive) return;
     _isAlive = false;
+    GameFeel::Hit(GameFeel::Impact::BossKill);
     Game* g = game();
     Map* map = g ? g->map.get() : nullptr;
     // Keeps the template's own rotation: only the place is the boss's.

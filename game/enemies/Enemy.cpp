@@ -17,6 +17,7 @@
 #include "platform/tween/Values.h"
 #include "services/QVManager.h"
 #include "services/SoundManager.h"
+#include "game/flow/GameFeel.h"
 
 namespace douse {
 
@@ -206,6 +207,7 @@ void Enemy::Die(DamageType) {
     SetPhysicMode(true);
     if (engine::Animator* a = _animator.get()) a->SetBool("isDead", true);
     _isDead = true;
+    GameFeel::Hit(GameFeel::Impact::Kill);
     if (engine::Runtime* rt = engine::Runtime::CurrentOrNull()) ++rt->Service<EnemyStats>().enemiesKilled;
     engine::Color g = grey ? grey->color : engine::Color{0.5f, 0.5f, 0.5f, 1};
     TweenBodyColor(_skinMeshRenderer.get(), _indexMatBody, g, _timeToFadeGreyMax);

@@ -2,6 +2,7 @@
 #include "platform/engine/Template.h"
 #include "services/I18nElement.h"
 #include "services/QVManager.h"
+#include "game/flow/GameFeel.h"
 
 namespace douse {
 
@@ -32,6 +33,11 @@ void RegisterFlowComponents() {
         .Field("jumpNb", &Step::jumpNb);
     r.Register<DataManager>("DataManager");
     r.Register<Cam>("Cam").Field("qvCamera", &Cam::qvCamera);
+    r.Register<GameFeel>("GameFeel")
+        .Field("_homeMusic", &GameFeel::_homeMusic)
+        .Field("_levelMusic", &GameFeel::_levelMusic)
+        .Field("_bossMusic", &GameFeel::_bossMusic)
+        .Field("_shakeScale", &GameFeel::_shakeScale);
     r.Register<Character>("Character");
     r.Register<Shortcut>("Shortcut");
     r.Register<AMenu>("AMenu");

@@ -10,6 +10,7 @@
 #include "platform/tween/Shortcuts.h"
 #include "services/QVManager.h"
 #include "services/SoundManager.h"
+#include "game/flow/GameFeel.h"
 
 namespace douse {
 
@@ -89,6 +90,7 @@ void BottleController::Pour() {
 
 void BottleController::Explode() {
     broken_ = true;
+    GameFeel::Hit(GameFeel::Impact::BigBurst);
     // The filling stops short as the bottle shatters.
     if (audio::AudioSource* src = fillSound_.get()) src->Stop();
     if (fx::Shatter* smash = _smash.get()) smash->Smash();

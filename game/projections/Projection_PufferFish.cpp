@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "services/QVManager.h"
 #include "services/SoundManager.h"
+#include "game/flow/GameFeel.h"
 
 namespace douse {
 
@@ -27,6 +28,7 @@ void Projection_PufferFish::Explode(engine::Collider& other) {
     if (_hasExploded) return;
     if (engine::SphereCollider* c = _collider.get()) c->SetEnabled(false);
     _hasExploded = true;
+    GameFeel::Hit(GameFeel::Impact::BigBurst);
     if (_visual) _visual->SetActive(false);
     if (fx::ParticleSystem* p = _vfxExplosion.get()) {
         p->transform().SetParent(LevelRoot(), true);

@@ -6,6 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "services/QVManager.h"
 #include "services/SoundManager.h"
+#include "game/flow/GameFeel.h"
 
 namespace douse {
 
@@ -33,6 +34,7 @@ void WaterProjection_Bomb::Explode() {
     if (gearvane::SoundManager* s = qv ? qv->soundManager.get() : nullptr)
         s->PlayEffect("WaterBubble", 0.7f, engine::Random::Range(0.7f, 1.2f), "", 0.03f);
     _hasExploded = true;
+    GameFeel::Hit(GameFeel::Impact::Burst);
     if (fx::ParticleSystem* p = _bombParticle.get()) p->gameObject().SetActive(false);
     if (fx::ParticleSystem* p = _explosionParticle.get()) {
         p->gameObject().SetActive(true);

@@ -2,10 +2,11 @@
 // colour over life, gravity, collision events with physics shapes), LaserBeam (a
 // ray cast every physics step, drawn to its hit point, raising hit events),
 // LiquidFill (a liquid level shown inside its container) and Shatter (Smash():
-// fragments fly and fade).  Needs: engine, render (drawing, headless too) and
+// fragments fly and fade) and BlobShadow (a soft disc on the ground under an object).  Needs: engine, render (drawing, headless too) and
 // physics (casts; without it, particles and beams pass through everything).
 #pragma once
 
+#include "platform/fx/BlobShadow.h"
 #include "platform/fx/LaserBeam.h"
 #include "platform/fx/LiquidFill.h"
 #include "platform/fx/ParticleCollisionEvent.h"

@@ -77,6 +77,14 @@ void RegisterComponents() {
         .Field("endColor", &LaserBeam::endColor)
         .Field("texture", &LaserBeam::texture)
         .Field("blend", &LaserBeam::blend);
+    r.Register<BlobShadow>("BlobShadow")
+        .Field("size", &BlobShadow::size)
+        .Field("opacity", &BlobShadow::opacity)
+        .Field("maxHeight", &BlobShadow::maxHeight)
+        .Field("lift", &BlobShadow::lift)
+        .Property<std::vector<std::string>>("layers", [](BlobShadow& b, const std::vector<std::string>& names) {
+            for (const std::string& n : names) b.layerMask |= engine::Layers::MaskOf(engine::Layers::NameToLayer(n));
+        });
     r.Register<LiquidFill>("LiquidFill")
         .Field("radius", &LiquidFill::radius)
         .Field("height", &LiquidFill::height)

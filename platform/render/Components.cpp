@@ -1,6 +1,7 @@
 #include "platform/render/Components.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -70,6 +71,25 @@ void Camera::OnEnable() {
     if ((world_ = WorldOfCurrent())) world_->Add(this);
 }
 void Camera::OnDisable() {
+    if (world_) world_->Remove(this);
+    world_ = nullptr;
+}
+
+// ---------------------------------------------------------------- Sky
+
+engine::Color Sky::ColorAt(Vector3 direction) const {
+    Vector3 d = direction.normalized();
+    float elevation = std::asin(engine::Mathf::Clamp(d.y, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
+    if (elevation < 0) return engine::Color::Lerp(horizonColor, groundColor, engine::Mathf::Clamp01(-elevation / 10.0f));
+    float t = engine::Mathf::Clamp01(elevation / std::max(zenithElevation, 1.0f));
+    // Eased so the pale band hugs the horizon, as a real sky's does.
+    return engine::Color::Lerp(horizonColor, zenithColor, std::sqrt(t));
+}
+
+void Sky::OnEnable() {
+    if ((world_ = WorldOfCurrent())) world_->Add(this);
+}
+void Sky::OnDisable() {
     if (world_) world_->Remove(this);
     world_ = nullptr;
 }

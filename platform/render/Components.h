@@ -31,6 +31,9 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     engine::Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    // Drawn only: an offset along the camera's own axes (a shake) that picking and
+    // WorldToScreenPoint ignore, so aim and UI stay steady while the view jolts.
+    engine::Vector3 shakeOffset{};
 
     static Camera* main();
     float aspect() const;
@@ -54,6 +57,27 @@ class Light : public engine::Component {
 public:
     engine::Color color{1.0f, 0.96f, 0.9f, 1.0f};
     float intensity = 1.0f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderWorld* world_ = nullptr;
+};
+
+// The sky behind the scene: a vertical gradient by view elevation, from horizonColor
+// at the horizon to zenithColor straight up (and groundColor below the horizon).  The
+// first enabled Sky replaces the camera's plain background colour.
+class Sky : public engine::Component {
+public:
+    engine::Color zenithColor{0.36f, 0.64f, 0.93f, 1.0f};
+    engine::Color horizonColor{0.80f, 0.93f, 0.98f, 1.0f};
+    engine::Color groundColor{0.93f, 0.96f, 0.90f, 1.0f};
+    // Elevation in degrees at which the zenith colour is reached.
+    float zenithElevation = 50.0f;
+
+    // The colour seen along a view direction.
+    engine::Color ColorAt(engine::Vector3 direction) const;
 
     void OnEnable() override;
     void OnDisable() override;

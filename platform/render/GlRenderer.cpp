@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -582,6 +583,7 @@ struct GlRenderer::Impl {
     }
 
     void DrawWorld(RenderWorld& world, Camera& cam, int width, int height);
+    void DrawSky(const Sky& sky, const Camera& cam, int width, int height);
     void DrawCanvas(const Canvas2D& canvas, int width, int height);
 };
 
@@ -677,9 +679,9 @@ bool GlRenderer::Init(std::string& error) {
 void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int height) {
     Matrix4x4 proj = Matrix4x4::Perspective(cam.fieldOfView, height > 0 ? static_cast<float>(width) / height : 1.0f,
                                             cam.nearClipPlane, cam.farClipPlane);
-    Matrix4x4 view = cam.worldToCameraMatrix();
+    Vector3 camPos = cam.transform().position() + cam.transform().rotation() * cam.shakeOffset;
+    Matrix4x4 view = Matrix4x4::TRS(camPos, cam.transform().rotation(), Vector3::one()).inverse();
     Matrix4x4 viewProj = proj * view;
-    Vector3 camPos = cam.transform().position();
     Vector3 camRight = cam.transform().right(), camUp = cam.transform().up();
 
     opaque.clear();
@@ -812,7 +814,7 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
     stats->billboards = static_cast<int>(items.size());
     float pixelsPerUnit = proj.m[1][1] * height * 0.5f;
     auto asPoint = [&](const WorldBatch::Item& it) {
-        if (it.line || it.texture || it.size.x != it.size.y) return false;
+        if (it.line || it.flat || it.texture || it.size.x != it.size.y) return false;
         float dist = Vector3::Dot(it.a - camPos, cam.transform().forward());
         return dist > cam.nearClipPlane && it.size.x * pixelsPerUnit / dist < std::min(maxPointSize, 255.0f);
     };
@@ -874,6 +876,14 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
                 Vector3 p[4] = {it.a - side, it.a + side, it.b + side, it.b - side};
                 Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                 PushQuad(p, uv, it.colorA, it.colorB);
+            } else if (it.flat) {
+                Vector3 n = it.b;
+                Vector3 helper = std::abs(n.y) < 0.9f ? Vector3::up() : Vector3::forward();
+                Vector3 rx = Vector3::Cross(helper, n).normalized() * (it.size.x * 0.5f);
+                Vector3 ry = Vector3::Cross(n, rx).normalized() * (it.size.y * 0.5f);
+                Vector3 p[4] = {it.a - rx - ry, it.a + rx - ry, it.a + rx + ry, it.a - rx + ry};
+                Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                PushQuad(p, uv, it.colorA, it.colorA);
             } else {
                 float a = it.rotation * engine::Mathf::Deg2Rad;
                 float c = std::cos(a), s = std::sin(a);
@@ -886,6 +896,54 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
         }
         FlushImmediate(viewProj, g.texture, g.blend);
     }
+    glDepthMask(GL_TRUE);
+}
+
+// The sky as horizontal bands of the canvas's plain-colour program: each band edge takes
+// the colour seen through the middle of that screen row, so it follows the camera's pitch.
+void GlRenderer::Impl::DrawSky(const Sky& sky, const Camera& cam, int width, int height) {
+    constexpr int kBands = 12;
+    std::vector<Vertex2D> verts;
+    std::vector<uint32_t> idx;
+    float t = std::tan(cam.fieldOfView * engine::Mathf::Deg2Rad * 0.5f);
+    engine::Quaternion rot = cam.transform().rotation();
+    for (int k = 0; k <= kBands; ++k) {
+        float y = static_cast<float>(height) * k / kBands;
+        float ndcY = y / std::max(height, 1) * 2 - 1;
+        Color c = sky.ColorAt(rot * Vector3{0, ndcY * t, 1});
+        Vertex2D a{0, y, 0, 0, Byte(c.r), Byte(c.g), Byte(c.b), 255, 0};
+        Vertex2D b = a;
+        b.x = static_cast<float>(width);
+        verts.push_back(a);
+        verts.push_back(b);
+        if (k > 0) {
+            uint32_t base = static_cast<uint32_t>(verts.size()) - 4;
+            for (uint32_t q : {0u, 1u, 3u, 0u, 3u, 2u}) idx.push_back(base + q);
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    const GLuint program = uiPlainProgram->Get();
+    if (!program) {
+        // The plain program would not build: the camera's colour stands in for the sky.
+        const Color bg = cam.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glUseProgram(program);
+    glUniform2f(uPlainScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    glBindVertexArray(uiVao);
+    EnsureBuffer(GL_ARRAY_BUFFER, uiVbo, verts.size() * sizeof(Vertex2D), uiCapacity);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, verts.size() * sizeof(Vertex2D), verts.data());
+    EnsureBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo, idx.size() * 4, uiIdxCapacity);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, idx.size() * 4, idx.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    stats->drawCalls++;
+    stats->triangles += static_cast<int>(idx.size() / 3);
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
 
@@ -949,7 +1007,10 @@ void GlRenderer::DrawFrame(RenderWorld& world, int width, int height) {
     Camera* cam = world.mainCamera();
     Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers every pixel: clearing the colour too would fill the screen twice.
+    const bool sky = cam && world.sky();
+    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (sky) d.DrawSky(*world.sky(), *cam, width, height);
     if (cam) d.DrawWorld(world, *cam, width, height);
     d.DrawCanvas(world.canvas, width, height);
     // The first frame links only what it drew with; each later one links one more

@@ -127,6 +127,11 @@ void RegisterComponents() {
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("backgroundColor", &Camera::backgroundColor);
+    reg.Register<Sky>("Sky")
+        .Field("zenithColor", &Sky::zenithColor)
+        .Field("horizonColor", &Sky::horizonColor)
+        .Field("groundColor", &Sky::groundColor)
+        .Field("zenithElevation", &Sky::zenithElevation);
     reg.Register<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
 
     reg.Register<MeshFilter>("MeshFilter")

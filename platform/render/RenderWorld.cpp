@@ -56,5 +56,6 @@ void RenderWorld::Remove(Camera* c) { EraseOne(cameras_, c); }
 void RenderWorld::Remove(Light* l) { EraseOne(lights_, l); }
 void RenderWorld::Remove(MeshRenderer* r) { EraseOne(meshRenderers_, r); }
 void RenderWorld::Remove(SpriteRenderer* r) { EraseOne(spriteRenderers_, r); }
+void RenderWorld::Remove(Sky* s) { EraseOne(skies_, s); }
 
 }  // namespace render

@@ -21,6 +21,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class SpriteRenderer;
+class Sky;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -57,6 +58,7 @@ public:
     const std::vector<SpriteRenderer*>& spriteRenderers() const { return spriteRenderers_; }
     Camera* mainCamera() const;
     Light* mainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
+    Sky* sky() const { return skies_.empty() ? nullptr : skies_.front(); }
 
     FrameStats stats;  // of the last frame drawn
 
@@ -65,10 +67,12 @@ public:
     void Add(Light* l) { lights_.push_back(l); }
     void Add(MeshRenderer* r) { meshRenderers_.push_back(r); }
     void Add(SpriteRenderer* r) { spriteRenderers_.push_back(r); }
+    void Add(Sky* s) { skies_.push_back(s); }
     void Remove(Camera* c);
     void Remove(Light* l);
     void Remove(MeshRenderer* r);
     void Remove(SpriteRenderer* r);
+    void Remove(Sky* s);
 
 private:
     struct Drawer {
@@ -85,6 +89,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<SpriteRenderer*> spriteRenderers_;
+    std::vector<Sky*> skies_;
 };
 
 }  // namespace render

@@ -38,6 +38,20 @@ void WorldBatch::Billboard(engine::Vector3 c, engine::Vector2 size, engine::Colo
     items_.push_back(std::move(it));
 }
 
+void WorldBatch::Flat(engine::Vector3 centre, engine::Vector3 normal, float size, engine::Color color, TextureRef tex,
+                      BlendMode blend) {
+    BeginFrameIfNeeded(CurrentFrame());
+    Item it;
+    it.a = centre;
+    it.b = normal.sqrMagnitude() > 0 ? normal.normalized() : engine::Vector3::up();
+    it.size = {size, size};
+    it.colorA = it.colorB = color;
+    it.flat = true;
+    it.texture = std::move(tex);
+    it.blend = blend;
+    items_.push_back(std::move(it));
+}
+
 void WorldBatch::Line(engine::Vector3 from, engine::Vector3 to, float width, engine::Color ca, engine::Color cb,
                       TextureRef tex, BlendMode blend) {
     BeginFrameIfNeeded(CurrentFrame());

@@ -7,6 +7,7 @@
 //   w.Billboard(position, 0.2f, Color(0.6f, 0.8f, 1, 0.8f));                 // soft round dot
 //   w.Billboard(position, {0.3f, 0.3f}, tint, 45, bubbleTexture, BlendMode::Additive);
 //   w.Line(start, end, 0.05f, Color::cyan, Color::cyan);
+//   w.Flat(groundPoint, Vector3::up(), 1.2f, Color(0, 0, 0, 0.3f));                 // blob shadow
 #pragma once
 
 #include <vector>
@@ -28,6 +29,7 @@ public:
         engine::Color colorA, colorB;
         float rotation = 0;        // degrees, billboards only
         bool line = false;
+        bool flat = false;         // a quad lying on the plane whose normal is `b` (shadows, rings)
         TextureRef texture;        // null: a soft round dot (billboards) or plain (lines)
         BlendMode blend = BlendMode::Transparent;
     };
@@ -36,6 +38,10 @@ public:
                    TextureRef texture = nullptr, BlendMode blend = BlendMode::Transparent);
     void Billboard(engine::Vector3 centre, engine::Vector2 size, engine::Color color, float rotationDegrees = 0,
                    TextureRef texture = nullptr, BlendMode blend = BlendMode::Transparent);
+    // A round soft dot (or a texture) lying flat on the plane through centre with the
+    // given normal, e.g. a blob shadow on the ground; size is its world diameter.
+    void Flat(engine::Vector3 centre, engine::Vector3 normal, float size, engine::Color color,
+              TextureRef texture = nullptr, BlendMode blend = BlendMode::Transparent);
     void Line(engine::Vector3 from, engine::Vector3 to, float width, engine::Color fromColor, engine::Color toColor,
               TextureRef texture = nullptr, BlendMode blend = BlendMode::Transparent);
 

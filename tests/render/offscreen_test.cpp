@@ -184,3 +184,45 @@ TEST(OffscreenScreenshot, LastFrameIsWrittenWhenTheDisplayCloses) {
     EXPECT_EQ(img.height, 128);
     std::remove(path.c_str());
 }
+
+TEST_F(OffscreenTest, SkyShadesFromHorizonToZenithWithTheCamerasPitch) {
+    auto* g = new GameObject("Sky");
+    auto* sky = g->AddComponent<Sky>();
+    sky->zenithColor = Color(0, 0, 1);
+    sky->horizonColor = Color(1, 1, 1);
+    sky->groundColor = Color(0, 1, 0);
+    sky->zenithElevation = 30;  // the top edge of a level 60-degree view
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), Color(1, 1, 1), 0.04f);
+    ExpectColor(Pixel(kWidth / 2, kHeight - 1), Color(0, 0, 1), 0.06f);
+    ExpectColor(Pixel(kWidth / 2, 0), Color(0, 1, 0), 0.06f);
+    // Looking up, the horizon leaves the screen: the middle is bluer than white.
+    camera->transform().SetRotation(Quaternion::Euler(-20, 0, 0));
+    rt.Tick();
+    EXPECT_LT(Pixel(kWidth / 2, kHeight / 2).r, 0.6f);
+    // Without a sky the camera's colour is back.
+    Destroy(g);
+    camera->transform().SetRotation(Quaternion::identity());
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), kClear);
+}
+
+TEST_F(OffscreenTest, FlatDotsLieOnTheirPlaneAndShakeMovesOnlyThePicture) {
+    // Facing the camera, a flat dot darkens the middle; edge on, it is not seen at all
+    // (a billboard would be).
+    world->world.Flat({0, 0, 0}, {0, 0, -1}, 2.0f, Color(0, 0, 0, 1));
+    rt.Tick();
+    EXPECT_LT(Pixel(kWidth / 2, kHeight / 2).b, kClear.b - 0.3f);
+    world->world.Flat({0, 0, 0}, {0, 1, 0}, 2.0f, Color(0, 0, 0, 1));
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), kClear);
+
+    AddMesh(Shapes::Box({1, 1, 1}), Color(1, 1, 1));
+    rt.Tick();
+    EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).r, 0.5f);
+    const Vector3 screen = camera->WorldToScreenPoint({0, 0, 0});
+    camera->shakeOffset = {2, 0, 0};  // the view slides right: the box leaves the middle
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), kClear);
+    EXPECT_EQ(camera->WorldToScreenPoint({0, 0, 0}), screen);
+}

@@ -1,7 +1,9 @@
 #pragma once
-// The game's music: a light, bouncy loop rendered in a circle so its end runs into its start.
+// The game's music: one piece per screen (home, level, boss), each rendered in a circle so
+// its end runs into its start.
 
 #include <string>
+#include <vector>
 
 #include "tools/sfx/Synth.h"
 
@@ -13,7 +15,8 @@ struct MusicTrack {
     int bars; // of four beats
 };
 
-const MusicTrack& MainTheme();
-Buffer RenderMainTheme(float sampleRate);
+const std::vector<MusicTrack>& MusicTracks();
+// The named piece, or an empty buffer when there is none of that name.
+Buffer RenderMusic(const std::string& name, float sampleRate);
 
 } // namespace sfx

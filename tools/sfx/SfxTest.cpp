@@ -68,7 +68,17 @@ TEST(SfxRecipes, EveryClipIsAudibleBoundedAndRepeatable)
         ExpectGoodClip(recipe.name, clip, recipe.loop);
         EXPECT_EQ(clip, sfx::Render(recipe, kRate)) << recipe.name << " is not deterministic";
     }
-    ExpectGoodClip("MainTheme", sfx::RenderMainTheme(kRate), true);
+}
+
+TEST(SfxMusic, EveryPieceRunsOverAMinuteAndLoopsCleanly)
+{
+    ASSERT_EQ(sfx::MusicTracks().size(), 3u);
+    for (const sfx::MusicTrack& track : sfx::MusicTracks()) {
+        const sfx::Buffer piece = sfx::RenderMusic(track.name, kRate);
+        EXPECT_GT(static_cast<float>(piece.size()) / kRate, 60.0f) << track.name;
+        ExpectGoodClip(track.name, piece, true);
+    }
+    EXPECT_TRUE(sfx::RenderMusic("NoSuchPiece", kRate).empty());
 }
 
 } // namespace

@@ -30,7 +30,7 @@ std::vector<ClipEntry> AllClips()
 {
     std::vector<ClipEntry> clips;
     for (const sfx::Recipe& recipe : sfx::EffectRecipes()) clips.push_back({"Effects", recipe.name, recipe.loop});
-    clips.push_back({"Musics", sfx::MainTheme().name, true});
+    for (const sfx::MusicTrack& track : sfx::MusicTracks()) clips.push_back({"Musics", track.name, true});
     return clips;
 }
 
@@ -45,7 +45,7 @@ int Generate(const std::filesystem::path& root)
     }
     const float rate = static_cast<float>(kSampleRate);
     for (const ClipEntry& clip : AllClips()) {
-        const sfx::Buffer samples = clip.folder == "Musics" ? sfx::RenderMainTheme(rate) : sfx::Render(*sfx::FindEffect(clip.name), rate);
+        const sfx::Buffer samples = clip.folder == "Musics" ? sfx::RenderMusic(clip.name, rate) : sfx::Render(*sfx::FindEffect(clip.name), rate);
         const std::string path = (root / clip.folder / (clip.name + ".wav")).string();
         std::string message;
         if (!sfx::WriteWav(path, samples, kSampleRate, message)) {

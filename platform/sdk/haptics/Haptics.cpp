@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/Log.h"
 
@@ -94,10 +95,21 @@ void Haptics::CloseDevice() {
     s.open = false;
 }
 
+namespace {
+// Kills and bursts vibrate many times a minute: without a device the first one is told,
+// the rest only recorded.
+void NoteNoDevice(const std::string& what) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    engine::Log::Info("[haptics] no rumble device; haptics are recorded only (first: " + what + ")");
+}
+}  // namespace
+
 void Haptics::PlayPreset(HapticPreset preset) {
     Remember({static_cast<int>(preset), 0, 0, 0});
     if (!S().controller) {
-        engine::Log::Info(std::string("[haptics] ") + HapticPresetName(preset));
+        NoteNoDevice(HapticPresetName(preset));
         return;
     }
     Pattern p = PatternOf(preset);
@@ -107,8 +119,8 @@ void Haptics::PlayPreset(HapticPreset preset) {
 void Haptics::PlayConstant(float amplitude, float frequency, float duration) {
     Remember({-1, amplitude, frequency, duration});
     if (!S().controller) {
-        engine::Log::Info("[haptics] constant " + std::to_string(amplitude) + " " + std::to_string(frequency) + " " +
-                          std::to_string(duration) + " s");
+        NoteNoDevice("constant " + std::to_string(amplitude) + " " + std::to_string(frequency) + " " +
+                     std::to_string(duration) + " s");
         return;
     }
     float f = std::clamp(frequency, 0.0f, 1.0f);
