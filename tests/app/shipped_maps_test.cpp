@@ -89,10 +89,11 @@ pid_t Fork(const fs::path& folder, int index, bool toTheEnd = false) {
     return pid;
 }
 
-// The maps played to their end: the first, middle and last ordinary ones and the first
-// two boss maps (one of each kind), as indices into the listed maps.
+// The maps played to their end with the starting weapon: the first and a middle ordinary
+// one and the first two boss maps (one of each kind), as indices into the listed maps.
+// Late maps want the weapons unlocked by then; tools/balance plays every map with those.
 std::vector<int> PlayedToTheEnd(int count, int ordinary) {
-    std::vector<int> picks{0, ordinary / 2, ordinary - 1, ordinary, ordinary + 1};
+    std::vector<int> picks{0, ordinary / 2, ordinary, ordinary + 1};
     std::erase_if(picks, [count](int i) { return i < 0 || i >= count; });
     return picks;
 }
