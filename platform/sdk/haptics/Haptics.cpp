@@ -97,7 +97,7 @@ void Haptics::CloseDevice() {
 void Haptics::PlayPreset(HapticPreset preset) {
     Remember({static_cast<int>(preset), 0, 0, 0});
     if (!S().controller) {
-        engine::Log::Info(std::string("[haptics] ") + HapticPresetName(preset));
+        engine::Log::Debug(std::string("[haptics] ") + HapticPresetName(preset));
         return;
     }
     Pattern p = PatternOf(preset);
@@ -107,7 +107,7 @@ void Haptics::PlayPreset(HapticPreset preset) {
 void Haptics::PlayConstant(float amplitude, float frequency, float duration) {
     Remember({-1, amplitude, frequency, duration});
     if (!S().controller) {
-        engine::Log::Info("[haptics] constant " + std::to_string(amplitude) + " " + std::to_string(frequency) + " " +
+        engine::Log::Debug("[haptics] constant " + std::to_string(amplitude) + " " + std::to_string(frequency) + " " +
                           std::to_string(duration) + " s");
         return;
     }
