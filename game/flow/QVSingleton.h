@@ -9,15 +9,16 @@
 
 namespace douse {
 
-template <class T>
-class QVSingleton : public QVBehaviour {
+// The claim shared by both kinds; Base is the behaviour the singleton builds on.
+template <class T, class Base>
+class SceneSingleton : public Base {
 public:
     static T* Instance() { return instance_.get(); }
     static void ResetInstance() { instance_.reset(); }
 
 protected:
     void Awake() override {
-        QVBehaviour::Awake();
+        Base::Awake();
         if (instance_) {
             engine::Destroy(this);
             return;
@@ -30,27 +31,15 @@ private:
 };
 
 template <class T>
-class ISingleton : public Module {
-public:
-    static T* Instance() { return instance_.get(); }
-    static void ResetInstance() { instance_.reset(); }
+class QVSingleton : public SceneSingleton<T, QVBehaviour> {};
 
+template <class T>
+class ISingleton : public SceneSingleton<T, Module> {
 protected:
-    void Awake() override {
-        QVBehaviour::Awake();
-        if (instance_) {
-            engine::Destroy(this);
-            return;
-        }
-        instance_ = static_cast<T*>(this);
-    }
     void OnDestroy() override {
-        QVBehaviour::OnDestroy();
-        if (instance_.get() == static_cast<T*>(this)) ResetInstance();
+        Module::OnDestroy();
+        if (this->Instance() == static_cast<T*>(this)) this->ResetInstance();
     }
-
-private:
-    static inline engine::Handle<T> instance_;
 };
 
 }  // namespace douse

@@ -272,34 +272,32 @@ void Runtime::UnloadActiveScene(std::string newName) {
     activeScene_->SetName(std::move(newName));
 }
 
-GameObject* Runtime::Find(std::string_view name) const {
+namespace {
+
+// Depth-first over the active objects in hierarchy order; the first that matches wins.
+template <class Match>
+GameObject* FindFirstActive(const std::vector<GameObject*>& roots, Match matches) {
     std::vector<const GameObject*> stack;
-    auto roots = AllRootObjects();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
     while (!stack.empty()) {
         const GameObject* g = stack.back();
         stack.pop_back();
-        if (!g->activeInHierarchy_) continue;
-        if (g->name_ == name) return const_cast<GameObject*>(g);
-        auto& ch = g->transform_.children();
+        if (!g->activeInHierarchy()) continue;
+        if (matches(*g)) return const_cast<GameObject*>(g);
+        auto& ch = g->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
     return nullptr;
 }
 
+}  // namespace
+
+GameObject* Runtime::Find(std::string_view name) const {
+    return FindFirstActive(AllRootObjects(), [&](const GameObject& g) { return g.name() == name; });
+}
+
 GameObject* Runtime::FindWithTag(std::string_view tag) const {
-    std::vector<const GameObject*> stack;
-    auto roots = AllRootObjects();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-    while (!stack.empty()) {
-        const GameObject* g = stack.back();
-        stack.pop_back();
-        if (!g->activeInHierarchy_) continue;
-        if (g->tag_ == tag) return const_cast<GameObject*>(g);
-        auto& ch = g->transform_.children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
-    }
-    return nullptr;
+    return FindFirstActive(AllRootObjects(), [&](const GameObject& g) { return g.tag() == tag; });
 }
 
 // ---------------------------------------------------------------- objects
