@@ -118,6 +118,9 @@ void RegisterEnemyComponents() {
     hooks.activate = [](const engine::Handle<Enemy>& e) {
         if (e) e->Activation();
     };
+    hooks.transformOf = [](const engine::Handle<Enemy>& e) -> engine::Transform* {
+        return e ? &e->transform() : nullptr;
+    };
 }
 
 }  // namespace douse

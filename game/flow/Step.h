@@ -37,6 +37,8 @@ public:
         // Both skip a handle that reads as null.
         std::function<void(const engine::Handle<Enemy>&, Step*)> setStep;
         std::function<void(const engine::Handle<Enemy>&)> activate;
+        // The enemy's placement (the camera frames the step's creatures); null for a null handle.
+        std::function<engine::Transform*(const engine::Handle<Enemy>&)> transformOf;
     };
     static EnemyHooks& enemyHooks();
 

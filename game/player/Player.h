@@ -72,6 +72,8 @@ public:
     // Selects slot a: the second hand turns the selector, the weapon is live 0.7 s later.
     // Ignored outside the list or while a change runs.
     void ChangeMode(int a);
+    // The weapon object of the selected slot (live in play once a change is over), or null.
+    engine::GameObject* CurrentWeapon() const { return WeaponAt(currentMode); }
     // Equips the weapons of `types` from the catalogue (nothing is switched on or off).
     void SwitchWeapons(const std::vector<WaterProjectionType>& types);
     // The temperature control: press (either form), release, value change.

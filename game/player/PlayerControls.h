@@ -33,10 +33,24 @@ protected:
     void Start() override;
 };
 
-// The panel of the three weapon buttons; the in-game menu shows the equipped weapons on them.
+// The panel of the three weapon buttons; the in-game menu shows the equipped weapons on
+// them.  The button of the selected slot stands out: larger and in the highlight colour.
 class WeaponButtons : public QVBehaviour {
 public:
     std::vector<engine::Handle<WeaponButton>> buttons;
+    engine::Color _selectedColor{1.0f, 0.79f, 0.25f, 1.0f};
+    float _selectedScale = 1.12f;
+
+    // The slot whose button is highlighted now, -1 for none.
+    int highlighted() const { return highlighted_; }
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    std::vector<engine::Color> normalColors_;
+    int highlighted_ = -1;
 };
 
 }  // namespace douse

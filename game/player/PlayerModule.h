@@ -6,6 +6,8 @@
 // gestures, tween, services.
 #pragma once
 
+#include "game/player/AimCamera.h"
+#include "game/player/AimPreview.h"
 #include "game/player/DamageType.h"
 #include "game/player/Inputs.h"
 #include "game/player/Player.h"

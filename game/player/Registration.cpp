@@ -1,3 +1,5 @@
+#include "game/player/AimCamera.h"
+#include "game/player/AimPreview.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerModule.h"
 #include "platform/engine/Template.h"
@@ -37,7 +39,19 @@ void RegisterPlayerComponents() {
     r.Register<WaterBall>("WaterBall").Field("_lifeTime", &WaterBall::_lifeTime);
     r.Register<TemperatureControl>("TemperatureControl");
     r.Register<WeaponButton>("WeaponButton").Field("slot", &WeaponButton::slot).Field("icon", &WeaponButton::icon);
-    r.Register<WeaponButtons>("WeaponButtons").Field("buttons", &WeaponButtons::buttons);
+    r.Register<WeaponButtons>("WeaponButtons")
+        .Field("buttons", &WeaponButtons::buttons)
+        .Field("_selectedColor", &WeaponButtons::_selectedColor)
+        .Field("_selectedScale", &WeaponButtons::_selectedScale);
+    r.Register<AimPreview>("AimPreview")
+        .Field("_dot", &AimPreview::_dot)
+        .Field("_ring", &AimPreview::_ring)
+        .Field("_dotCount", &AimPreview::_dotCount)
+        .Field("_maxFlightTime", &AimPreview::_maxFlightTime);
+    r.Register<AimCamera>("AimCamera")
+        .Field("_framedTop", &AimCamera::_framedTop)
+        .Field("_framedBottom", &AimCamera::_framedBottom)
+        .Field("_followRate", &AimCamera::_followRate);
 }
 
 }  // namespace douse

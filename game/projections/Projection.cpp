@@ -42,10 +42,12 @@ void Projection::ManageAB() {
     }
 }
 
+engine::Vector3 Projection::ExtraFallForce() const {
+    return {0, -engine::Physics::gravity().magnitude() * engine::Time::fixedDeltaTime(), 0};
+}
+
 void Projection::FixedUpdate() {
-    if (engine::Rigidbody* rb = _rigidbody.get())
-        rb->AddForce(engine::Vector3{0, -engine::Physics::gravity().magnitude() * engine::Time::fixedDeltaTime(), 0},
-                     engine::ForceMode::Force);
+    if (engine::Rigidbody* rb = _rigidbody.get()) rb->AddForce(ExtraFallForce(), engine::ForceMode::Force);
 }
 
 void Projection::OnDestroyNotQuitting() {

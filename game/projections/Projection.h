@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/flow/QVBehaviour.h"
+#include "game/player/FallingBody.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Template.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,7 +19,7 @@ class SoundManager;
 
 namespace douse {
 
-class Projection : public QVBehaviour {
+class Projection : public QVBehaviour, public FallingBody {
 public:
     bool _isAB = false;
     bool _isDifficulty = false;
@@ -26,6 +27,9 @@ public:
     bool _abDestruction = false;
     float _delayedDestroyTimer = 8.0f;
     engine::TemplateRef _vfxSmokeDisappear;
+
+    // A gravity step over the body's mass, every physics step.
+    engine::Vector3 ExtraFallForce() const override;
 
 protected:
     void Awake() override;

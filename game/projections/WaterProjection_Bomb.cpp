@@ -17,7 +17,11 @@ void WaterProjection_Bomb::Awake() {
 void WaterProjection_Bomb::FixedUpdate() {
     engine::SphereCollider* s = _sphereCollider.get();
     engine::Rigidbody* rb = s ? s->attachedRigidbody() : nullptr;
-    if (rb) rb->AddForce(engine::Vector3{0, -engine::Physics::gravity().magnitude(), 0}, engine::ForceMode::Force);
+    if (rb) rb->AddForce(ExtraFallForce(), engine::ForceMode::Force);
+}
+
+engine::Vector3 WaterProjection_Bomb::ExtraFallForce() const {
+    return {0, -engine::Physics::gravity().magnitude(), 0};
 }
 
 void WaterProjection_Bomb::OnCollisionEnter(const engine::Collision&) {

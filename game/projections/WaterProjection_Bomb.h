@@ -3,13 +3,14 @@
 // explosion hit of twice that radius.  Its object goes 3 s later.
 #pragma once
 
+#include "game/player/FallingBody.h"
 #include "game/projections/WaterProjection.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace douse {
 
-class WaterProjection_Bomb : public WaterProjection {
+class WaterProjection_Bomb : public WaterProjection, public FallingBody {
 public:
     engine::Handle<engine::SphereCollider> _sphereCollider;
     engine::Handle<fx::ParticleSystem> _bombParticle;
@@ -20,6 +21,8 @@ public:
     bool _hasExploded = false;
 
     void Explode();
+    // Its own weight again: the bomb falls with double gravity.
+    engine::Vector3 ExtraFallForce() const override;
 
 protected:
     void Awake() override;

@@ -17,8 +17,9 @@ namespace douse {
 
 namespace {
 // Both bubbles fall under four times gravity: their own and three more.
+engine::Vector3 HeavyGravity() { return engine::Physics::gravity() * 3.0f; }
 void AddHeavyGravity(engine::Rigidbody* rb) {
-    if (rb) rb->AddForce(engine::Physics::gravity() * 3.0f, engine::ForceMode::Force);
+    if (rb) rb->AddForce(HeavyGravity(), engine::ForceMode::Force);
 }
 
 bool IsLivingEnemy(engine::Collider& collider) {
@@ -44,6 +45,7 @@ void WaterProjection_BouncingBubble::Start() {
 }
 
 void WaterProjection_BouncingBubble::FixedUpdate() { AddHeavyGravity(_rb.get()); }
+engine::Vector3 WaterProjection_BouncingBubble::ExtraFallForce() const { return HeavyGravity(); }
 
 void WaterProjection_BouncingBubble::OnCollisionEnter(const engine::Collision& collision) {
     GenerateChilds(collision);
@@ -88,6 +90,7 @@ void WaterProjection_BubbleBouncingChild::Start() {
 }
 
 void WaterProjection_BubbleBouncingChild::FixedUpdate() { AddHeavyGravity(_rb.get()); }
+engine::Vector3 WaterProjection_BubbleBouncingChild::ExtraFallForce() const { return HeavyGravity(); }
 
 void WaterProjection_BubbleBouncingChild::OnCollisionEnter(const engine::Collision&) {
     if (++_bounceCount >= _maxBounceCount) engine::Destroy(&gameObject());

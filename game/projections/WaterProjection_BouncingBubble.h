@@ -4,6 +4,7 @@
 // 8 s.  WaterProjection_BubbleBouncingChild: the same without children, living 5 s.
 #pragma once
 
+#include "game/player/FallingBody.h"
 #include "game/projections/WaterProjection.h"
 #include "platform/engine/Template.h"
 
@@ -13,7 +14,7 @@ class Rigidbody;
 
 namespace douse {
 
-class WaterProjection_BouncingBubble : public WaterProjection {
+class WaterProjection_BouncingBubble : public WaterProjection, public FallingBody {
 public:
     engine::Handle<engine::Rigidbody> _rb;
     engine::TemplateRef _childBubble;
@@ -25,6 +26,8 @@ public:
     float _childSpawnNormalCoefForce = 1.0f;
 
     void OnRemoteTriggerEnter(engine::Collider& collider);
+    // Three more gravities.
+    engine::Vector3 ExtraFallForce() const override;
 
 protected:
     void Awake() override;
@@ -37,7 +40,7 @@ private:
     void GenerateChilds(const engine::Collision& collision);
 };
 
-class WaterProjection_BubbleBouncingChild : public WaterProjection {
+class WaterProjection_BubbleBouncingChild : public WaterProjection, public FallingBody {
 public:
     engine::Handle<engine::Rigidbody> _rb;
     engine::TemplateRef _vfxOnDestroy;
@@ -45,6 +48,8 @@ public:
     int _bounceCount = 0;
 
     void OnRemoteTriggerEnter(engine::Collider& collider);
+    // Three more gravities.
+    engine::Vector3 ExtraFallForce() const override;
 
 protected:
     void Start() override;

@@ -259,10 +259,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         else
             shape->calculateLocalInertia(mass, inertia);
     }
+    // A body rebuilt for a new shape or scale keeps the forces added this step.
+    btVector3 addedForce(0, 0, 0), addedTorque(0, 0, 0);
     if (!b.rb) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         b.rb = std::make_unique<btRigidBody>(info);
     } else {
+        addedForce = b.rb->getTotalForce();
+        addedTorque = b.rb->getTotalTorque();
         b.rb->setCollisionShape(shape);
         b.rb->setMassProps(mass, inertia);
     }
@@ -298,6 +302,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         rb.setAngularVelocity(Bt(body.angularVelocity_));
     }
     rb.clearForces();
+    if (!kinematic) {
+        rb.applyCentralForce(addedForce);
+        rb.applyTorque(addedTorque);
+    }
     b.inWorld = true;
 }
 

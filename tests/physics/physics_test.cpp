@@ -84,6 +84,20 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
                          ::testing::Values(ForceCase{ForceMode::Force, 0.1f}, ForceCase{ForceMode::Acceleration, 0.2f},
                                            ForceCase{ForceMode::Impulse, 5.0f}, ForceCase{ForceMode::VelocityChange, 10.0f}));
 
+TEST(PhysicsTest, ABodyRescaledBeforeAStepKeepsTheForceAddedForIt) {
+    Runtime rt(OneStepPerFrame());
+    auto* g = Ball("body", {0, 10, 0});
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    for (int i = 1; i <= 5; ++i) {
+        // A growing body is rebuilt for its new scale; the push given meanwhile stays.
+        g->transform().SetLocalScale(Vector3::one() * (1.0f + 0.1f * i));
+        rb->AddForce({10, 0, 0}, ForceMode::Force);
+        rt.Tick();
+    }
+    EXPECT_NEAR(rb->velocity().x, 5 * 10 * 0.02f, 1e-3f);
+}
+
 TEST(PhysicsTest, GravityPullsDynamicBodiesAndCanChange) {
     Runtime rt(OneStepPerFrame());
     auto* rb = Ball("body", {0, 10, 0})->GetComponent<Rigidbody>();
