@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -103,8 +105,8 @@ struct Level {
 const char* const kThrownTemplates[] = {
     "Projections/DoubleSinus", "Projections/WaterSlice", "Projections/FlyFishShoot", "Projections/MotherBubbleBouncing",
     "Projections/BouncingFish", "Projections/BubbleShield", "Projections/BurstDrop", "Projections/WaterBomb",
-    "Projections/Pufferfish",
-    // The tornado, maelstrom, narwhal, geyser and bottle templates go here as they land.
+    "Projections/Pufferfish", "Projections/BulletTornado", "Projections/ThrowableMaelstrom", "Projections/Narwhal",
+    "Projections/Tsunami", "Projections/Whale",
 };
 constexpr int kPerKind = 20;
 
@@ -123,6 +125,8 @@ public:
         services->AddComponent<douse::ResourcesManager>();
         services->AddComponent<douse::Cam>();
         for (const char* path : kThrownTemplates) {
+            // BENCH_ONLY=name keeps the templates whose path holds it, to cost one kind alone.
+            if (const char* only = std::getenv("BENCH_ONLY"); only && !std::strstr(path, only)) continue;
             Thrower th;
             th.t = Resources::LoadTemplate(path);
             if (!th.t) continue;

@@ -124,7 +124,12 @@ void AdsManager::InitializeBannerAds() {
     CreateMediationBanner();
     sdk::BannerAdEvents& e = Mediation().Banner;
     e.OnAdClickedEvent.AddListener([this](const std::string&, const sdk::AdInfo&) { Analytics().BannerClick(); }, this);
-    e.OnAdLoadedEvent.AddListener([this](const std::string&, const sdk::AdInfo&) { Analytics().BannerShow(); }, this);
+    e.OnAdLoadedEvent.AddListener(
+        [this](const std::string&, const sdk::AdInfo&) {
+            Analytics().BannerShow();
+            ShowBannerBackground();
+        },
+        this);
     e.OnAdRevenuePaidEvent.AddListener(
         [this](const std::string& id, const sdk::AdInfo& info) { Analytics().AddBannerAdData(OnAdRevenuePaidEvent(id, info)); },
         this);
@@ -146,7 +151,14 @@ void AdsManager::HideBanner(bool hide) {
         Mediation().HideBanner(GetBannerKey());
     else
         Mediation().ShowBanner(GetBannerKey());
-    if (iBanner) iBanner->gameObject().SetActive(!hide);
+    ShowBannerBackground();
+}
+
+// The background stands behind the banner only while the banner is on screen: a banner
+// still loading would leave an empty strip at the bottom.
+void AdsManager::ShowBannerBackground() {
+    const sdk::BannerState& banner = Mediation().banner();
+    if (iBanner) iBanner->gameObject().SetActive(banner.visible && banner.loaded);
 }
 
 void AdsManager::SetBannerTransparency() {

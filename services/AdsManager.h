@@ -114,6 +114,7 @@ private:
     void InitAds();
     void InitializeBannerAds();
     void CreateMediationBanner();
+    void ShowBannerBackground();
     void InitializeInterstitialAds();
     void InitializeRewardedAds();
     void _ShowInterstitial();

@@ -102,15 +102,8 @@ void SettingsWindow::Init() {
     if (!m) return;
     const QVConfig& config = *m->qvConfig;
 
-    // 1. Landscape screens match between width and height; portrait ones by width, unless
-    // they are too short for the window's pages at that scale (tablets), which match by height.
-    if (canvasScaler) {
-        float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-        if (w > h)
-            canvasScaler->matchWidthOrHeight = 0.69f;
-        else
-            canvasScaler->matchWidthOrHeight = w > 0 && canvasScaler->referenceResolution.x * h / w < MIN_PAGE_HEIGHT ? 1.0f : 0.0f;
-    }
+    // 1. Screen fit.
+    FitToScreen();
 
     // 2. Languages.
     bool langShown = false;
@@ -263,7 +256,20 @@ void SettingsWindow::OnVersionTap() {
     _versionLastClick = now;
 }
 
+// Landscape screens match between width and height; portrait ones by width, unless they
+// are too short for the window's pages at that scale (tablets), which match by height.
+void SettingsWindow::FitToScreen() {
+    if (!canvasScaler) return;
+    float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    if (w > h)
+        canvasScaler->matchWidthOrHeight = 0.69f;
+    else
+        canvasScaler->matchWidthOrHeight = w > 0 && canvasScaler->referenceResolution.x * h / w < MIN_PAGE_HEIGHT ? 1.0f : 0.0f;
+}
+
+// The fit is chosen again at every opening: a desktop window may have been resized since.
 void SettingsWindow::Show() {
+    FitToScreen();
     gameObject().SetActive(true);
     SetShown(buttonsParent.get(), true);
     SetShown(langsContent.get(), false);

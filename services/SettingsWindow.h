@@ -89,6 +89,8 @@ public:
     // Opens the window on its main page.
     void Show();
     void Hide();
+    // Chooses how the window scales for the current screen.
+    void FitToScreen();
     bool isShown() const;
     // The label text: "v<app>  sdk<library>", then " (<sample>)" when the player has one.
     static std::string VersionText(const std::string& appVersion, const std::string& sample);

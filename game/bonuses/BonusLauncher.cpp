@@ -6,7 +6,6 @@
 #include "game/flow/Map.h"
 #include "game/player/Player.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
 
@@ -16,33 +15,13 @@ void BonusLauncher::Start() {
     QVBehaviour::Start();
     if (!_button) _button = GetComponent<ui::Button>();
     if (_button) _button->onClick.AddListener([this] { Launch(); }, this);
-    if (Game* g = game()) {
-        _game = g;
-        _listener = g->onStateChange.AddListener([this](Game::States) { EndRest(); }, this);
-    }
-}
-
-void BonusLauncher::OnDestroy() {
-    QVBehaviour::OnDestroy();
-    if (Game* g = _game.get()) g->onStateChange.RemoveListener(_listener);
-}
-
-void BonusLauncher::Update() {
-    if (_rest <= 0) return;
-    _rest -= engine::Time::deltaTime();
-    if (_rest <= 0) EndRest();
-}
-
-void BonusLauncher::EndRest() {
-    _rest = 0;
-    if (_button) _button->SetInteractable(true);
 }
 
 engine::GameObject* BonusLauncher::Launch() {
     Game* g = game();
     Player* p = player();
     Character* body = p ? p->character() : nullptr;
-    if (!g || g->state() != Game::States::Playing || !body || !_prefab || CoolingDown()) return nullptr;
+    if (!g || g->state() != Game::States::Playing || !body || !_prefab) return nullptr;
     const engine::Transform& b = body->transform();
     // The aim: the selected weapon's direction when it has one, else the body's.
     engine::Vector3 aim = b.forward();
@@ -55,10 +34,6 @@ engine::GameObject* BonusLauncher::Launch() {
     engine::Transform* parent = g->map ? &g->map->transform() : nullptr;
     engine::GameObject* copy = engine::Instantiate(_prefab, at, engine::Quaternion::LookRotation(flat), parent);
     if (!copy) return nullptr;
-    if (_cooldown > 0) {
-        _rest = _cooldown;
-        if (_button) _button->SetInteractable(false);
-    }
     if (_throwingForce > 0) {
         if (auto* rb = copy->GetComponent<engine::Rigidbody>()) rb->AddForce(aim * _throwingForce, engine::ForceMode::Impulse);
         else engine::Log::Error("[bonus] " + _prefab->file() + ": a thrown template needs a Rigidbody", this);

@@ -1,10 +1,9 @@
 // BonusLauncher: the action of an in-game bonus button.  A press during play puts one
 // copy of its template into the level ahead of the rig: placed on the floor (a bottle)
-// or thrown along the aim (a maelstrom), as the throwing force says.  The button then
-// rests for `_cooldown` seconds of game time; a change of game state ends the rest.
+// or thrown along the aim (a maelstrom), as the throwing force says.  The rest between
+// presses is the `ButtonCooldown` on the same button.
 #pragma once
 
-#include "game/flow/Game.h"
 #include "game/flow/QVBehaviour.h"
 #include "platform/engine/Template.h"
 
@@ -21,23 +20,12 @@ public:
     float _distance = 6;                 // ahead of the body, along the floor
     float _height = 0;                   // above the body's feet
     float _throwingForce = 0;            // 0 places it; more throws it along the aim
-    float _cooldown = 5;                 // seconds the button rests after a press
 
     // The press: ignored outside play.  Returns what was put into the level.
     engine::GameObject* Launch();
-    bool CoolingDown() const { return _rest > 0; }
 
 protected:
     void Start() override;
-    void Update() override;
-    void OnDestroy() override;
-
-private:
-    void EndRest();
-
-    float _rest = 0;
-    engine::Handle<Game> _game;
-    engine::ListenerId _listener = 0;
 };
 
 }  // namespace douse

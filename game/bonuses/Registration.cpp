@@ -38,8 +38,7 @@ void RegisterBonusComponents() {
         .Field("_button", &BonusLauncher::_button)
         .Field("_distance", &BonusLauncher::_distance)
         .Field("_height", &BonusLauncher::_height)
-        .Field("_throwingForce", &BonusLauncher::_throwingForce)
-        .Field("_cooldown", &BonusLauncher::_cooldown);
+        .Field("_throwingForce", &BonusLauncher::_throwingForce);
 }
 
 }  // namespace douse

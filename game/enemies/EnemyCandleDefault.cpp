@@ -61,9 +61,18 @@ void EnemyCandleDefault::FixedUpdate() {
     if (!fire || !top || !bot || _blendWeightMax == 0) return;
     float f = LifeFraction();
     float t = std::clamp((_blendWeightMax - _blendWeightMax * f) / _blendWeightMax, 0.0f, 1.0f);
+    // In the parent's space when the three share it: the same life writes the same
+    // value, so a tumbling candle's body keeps its shape instead of being rebuilt.
+    engine::Transform& ft = fire->transform();
+    if (top->transform().parent() == ft.parent() && bot->transform().parent() == ft.parent()) {
+        engine::Vector3 a = top->transform().localPosition();
+        engine::Vector3 b = bot->transform().localPosition();
+        ft.SetLocalPosition(a + (b - a) * t);
+        return;
+    }
     engine::Vector3 a = top->transform().position();
     engine::Vector3 b = bot->transform().position();
-    fire->transform().SetPosition(a + (b - a) * t);
+    ft.SetPosition(a + (b - a) * t);
 }
 
 void EnemyCandleDefault::Die(DamageType dmgType) {

@@ -2,6 +2,7 @@
 
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
@@ -56,11 +57,12 @@ void BottleController::ApplyCollisionExplosion(engine::Vector3, float, int, floa
 void BottleController::CollideWithWater() {
     if (broken_) return;
     if (Level() < 1) {
+        // A dose within 0.1 s of the last pour is dropped.  The pour's sound is a short
+        // one-shot that the sound service cannot pause (asking it only logs an error),
+        // so it is left to end on its own.
         if (_delay >= DELAY) {
             _delay = 0;
             Pour();
-        } else if (gearvane::SoundManager* s = SoundOf(*this)) {
-            s->PauseEffect("FillBottleCut" + Key());
         }
         return;
     }
@@ -71,7 +73,7 @@ void BottleController::Pour() {
     const float level = Level();
     engine::Log::Debug("[bottle] level " + std::to_string(level), this);
     if (gearvane::SoundManager* s = SoundOf(*this))
-        s->PlayEffect("FillBottleCut", 0.7f, 2 * level, &transform(), 100.0f, false, Key(), 0.03f);
+        fillSound_ = s->PlayEffect("FillBottleCut", 0.7f, 2 * level, &transform(), 100.0f, false, Key(), 0.03f);
     SetLevel(level + 0.1f);
     engine::Transform& t = transform();
     tween::DOKill(t);
@@ -87,7 +89,8 @@ void BottleController::Pour() {
 
 void BottleController::Explode() {
     broken_ = true;
-    if (gearvane::SoundManager* s = SoundOf(*this)) s->PauseEffect("FillBottleCut" + Key());
+    // The filling stops short as the bottle shatters.
+    if (audio::AudioSource* src = fillSound_.get()) src->Stop();
     if (fx::Shatter* smash = _smash.get()) smash->Smash();
     if (engine::Collider* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
     if (!_explosionPrefab) return;

@@ -11,6 +11,10 @@
 #include "platform/fx/LiquidFill.h"
 #include "platform/fx/Shatter.h"
 
+namespace audio {
+class AudioSource;
+}
+
 namespace douse {
 
 class BottleController : public BaseInteractible {
@@ -46,6 +50,7 @@ private:
     std::string Key() const { return std::to_string(GetInstanceID()); }
 
     float level_ = 0;  // the fill level; the liquid effect shows it (and may clamp it)
+    engine::Handle<audio::AudioSource> fillSound_;  // where the last pour sounds
     bool broken_ = false;
 };
 

@@ -18,6 +18,7 @@ void ContactRelay::OnTriggerEnter(engine::Collider& other) { Relay(other); }
 
 void ContactRelay::Relay(engine::Collider& other) {
     if (!_tag.empty() && !other.gameObject().CompareTag(_tag)) return;
+    if (!_ignoreTag.empty() && other.gameObject().CompareTag(_ignoreTag)) return;
     if (_maxCalls > 0 && calls_ >= _maxCalls) return;
     const double now = engine::Time::time();
     if (_cooldown > 0 && now - lastCall_ < _cooldown) return;

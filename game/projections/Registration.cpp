@@ -133,6 +133,7 @@ void RegisterCreatureComponents() {
     reg.Register<ContactRelay>("ContactRelay")
         .Field("_operation", &ContactRelay::_operation)
         .Field("_tag", &ContactRelay::_tag)
+        .Field("_ignoreTag", &ContactRelay::_ignoreTag)
         .Field("_cooldown", &ContactRelay::_cooldown)
         .Field("_maxCalls", &ContactRelay::_maxCalls);
     reg.Register<Geysir>("Geysir")

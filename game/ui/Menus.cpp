@@ -7,9 +7,11 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/WeaponData.h"
+#include "game/ui/AimHint.h"
 #include "game/ui/ButtonCooldown.h"
 #include "game/ui/DragDrop.h"
 #include "game/ui/FeaturesUnlock.h"
+#include "game/ui/LevelLabel.h"
 #include "game/ui/LockedWeapon.h"
 #include "game/ui/MenuCustomize.h"
 #include "platform/engine/Runtime.h"
@@ -294,6 +296,12 @@ void RegisterMenuComponents() {
         .Field("_resetOnStateChange", &ButtonCooldown::_resetOnStateChange)
         .Field("_imagesFill", &ButtonCooldown::_imagesFill)
         .Field("_imagesTransparent", &ButtonCooldown::_imagesTransparent);
+    r.Register<LevelLabel>("LevelLabel").Field("_key", &LevelLabel::_key).Field("_text", &LevelLabel::_text);
+    r.Register<AimHint>("AimHint")
+        .Field("_content", &AimHint::_content)
+        .Field("_finger", &AimHint::_finger)
+        .Field("_travel", &AimHint::_travel)
+        .Field("_period", &AimHint::_period);
     RegisterBossProgressComponent();
 }
 

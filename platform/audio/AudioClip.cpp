@@ -34,8 +34,9 @@ bool ReadFile(const std::string& file, std::vector<uint8_t>& out) {
     return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
-// Returns an error description, or empty on success.
-std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip) {
+// Returns an error description, or empty on success.  headerOnly checks the format and
+// counts the frames without converting them.
+std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip, bool headerOnly = false) {
     if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
         return "not a RIFF/WAVE file";
     int format = 0, channels = 0, rate = 0, bits = 0;
@@ -70,6 +71,12 @@ std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip) {
     size_t bytes = static_cast<size_t>(bits / 8);
     size_t n = dataSize / bytes;
     n -= n % static_cast<size_t>(channels);
+    clip.channels = channels;
+    clip.frequency = rate;
+    if (headerOnly) {
+        clip.pendingFrames = static_cast<int>(std::min(n, kMaxClipSamples + 1) / static_cast<size_t>(channels));
+        return n > kMaxClipSamples ? "longer than the longest clip allowed" : "";
+    }
     clip.samples.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = data + i * bytes;
@@ -86,8 +93,6 @@ std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip) {
         else v = static_cast<int16_t>(p[2] | (p[3] << 8));
         clip.samples[i] = v;
     }
-    clip.channels = channels;
-    clip.frequency = rate;
     return "";
 }
 
@@ -118,7 +123,7 @@ std::shared_ptr<AudioClip> DecodeClip(const std::vector<uint8_t>& bytes, bool og
     return clip;
 }
 
-AudioClipRef LoadClipFile(const std::string& file, const std::string& name) {
+AudioClipRef LoadClipFile(const std::string& file, const std::string& name, bool headerOnly) {
     std::vector<uint8_t> bytes;
     if (!ReadFile(file, bytes)) {
         engine::Log::Error("[audio] cannot read audio clip \"" + file + "\"");
@@ -127,13 +132,34 @@ AudioClipRef LoadClipFile(const std::string& file, const std::string& name) {
     std::string ext = std::filesystem::path(file).extension().string();
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string err;
-    auto clip = DecodeClip(bytes, ext == ".ogg", err);
+    std::shared_ptr<AudioClip> clip;
+    if (headerOnly && ext == ".wav" && bytes.size() <= kMaxClipBytes) {
+        clip = std::make_shared<AudioClip>();
+        err = DecodeWav(bytes, *clip, true);
+        if (err.empty()) clip->pendingFile = file;
+        else clip = nullptr;
+    } else {
+        clip = DecodeClip(bytes, ext == ".ogg", err);
+    }
     if (!clip) {
         engine::Log::Error("[audio] malformed audio clip \"" + file + "\": " + err);
         return nullptr;
     }
     clip->name = name;
     return clip;
+}
+
+bool AudioClip::LoadPendingSamples() {
+    if (pendingFile.empty()) return true;
+    std::string file = std::move(pendingFile);
+    pendingFile.clear();
+    pendingFrames = 0;
+    AudioClipRef full = LoadClipFile(file, name);
+    if (!full) return false;
+    samples = full->samples;
+    channels = full->channels;
+    frequency = full->frequency;
+    return true;
 }
 
 AudioClipRef MakeClip(std::string name, std::vector<int16_t> samples, int channels, int frequency) {
@@ -148,7 +174,9 @@ AudioClipRef MakeClip(std::string name, std::vector<int16_t> samples, int channe
 void RegisterClipLoader() {
     engine::Resources::RegisterLoader(std::type_index(typeid(AudioClip)), {".wav", ".ogg"},
         [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<const void> {
-            return LoadClipFile(file.string(), std::filesystem::path(path).filename().string());
+            // With no sound output nothing ever plays the samples: read the header only.
+            return LoadClipFile(file.string(), std::filesystem::path(path).filename().string(),
+                                !AudioDevice::outputWanted());
         });
 }
 

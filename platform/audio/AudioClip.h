@@ -17,21 +17,33 @@ public:
     std::string name;
     int channels = 1;
     int frequency = 44100;
-    std::vector<int16_t> samples;  // interleaved
+    std::vector<int16_t> samples;  // interleaved; empty until needed when loaded header-only
 
-    int frameCount() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+    int frameCount() const {
+        if (!pendingFile.empty()) return pendingFrames;
+        return channels > 0 ? static_cast<int>(samples.size()) / channels : 0;
+    }
     float length() const { return frequency > 0 ? static_cast<float>(frameCount()) / frequency : 0.0f; }
 
     // Backend buffer, made on first play while a device is open.
     mutable unsigned buffer = 0;
     mutable int bufferGeneration = -1;
     ~AudioClip();
+
+    // A clip loaded with no sound output read only its header; its samples are decoded
+    // from this file the first time a device needs them.
+    std::string pendingFile;
+    int pendingFrames = 0;
+    // Decodes a header-only clip's samples; false (after one error line) when the file
+    // no longer decodes.
+    bool LoadPendingSamples();
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 // Decodes a WAV (PCM 8/16/24/32-bit or float) or OGG Vorbis file, by its extension;
-// null after one error line naming the file.
-AudioClipRef LoadClipFile(const std::string& file, const std::string& name);
+// null after one error line naming the file.  headerOnly reads a WAV's format and
+// length and leaves the samples for LoadPendingSamples (nothing plays them).
+AudioClipRef LoadClipFile(const std::string& file, const std::string& name, bool headerOnly = false);
 // Decodes bytes of a WAV (ogg false) or OGG file; null with error set when they are
 // not a clip or exceed the limits below.
 inline constexpr size_t kMaxClipBytes = 64u << 20;

@@ -3,6 +3,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/engine/Log.h"
 
 namespace audio {
@@ -13,10 +16,16 @@ ALCcontext* g_context = nullptr;
 int g_refs = 0;
 int g_generation = 0;
 bool g_warned = false;
+bool g_toldNoOutput = false;
 }  // namespace
 
 bool AudioDevice::Acquire() {
     if (g_refs++ > 0) return g_context != nullptr;
+    if (!outputWanted()) {
+        if (!g_toldNoOutput) engine::Log::Info("[audio] no sound output wanted (null driver); sounds keep time silently");
+        g_toldNoOutput = true;
+        return false;
+    }
     g_device = alcOpenDevice(nullptr);
     if (g_device) {
         g_context = alcCreateContext(g_device, nullptr);
@@ -52,6 +61,11 @@ void AudioDevice::Release() {
 }
 
 bool AudioDevice::available() { return g_context != nullptr; }
+
+bool AudioDevice::outputWanted() {
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    return !(drivers && std::string_view(drivers) == "null");
+}
 int AudioDevice::generation() { return g_generation; }
 
 void AudioDevice::ReleaseBuffer(unsigned buffer, int generation) {

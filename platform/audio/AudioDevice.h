@@ -1,6 +1,7 @@
 // AudioDevice: the one OpenAL Soft device and context of the process, opened by the
-// first AudioSystem and closed with the last.  When no device opens (no sound card,
-// or ALSOFT_DRIVERS=null fails), everything runs silently: sources still keep time.
+// first AudioSystem and closed with the last.  When no device opens (no sound card),
+// everything runs silently: sources still keep time.  ALSOFT_DRIVERS=null asks for no
+// output at all, so no device (and no mixing thread) is opened in the first place.
 #pragma once
 
 namespace audio {
@@ -11,6 +12,8 @@ public:
     static bool Acquire();
     static void Release();
     static bool available();
+    // False when the environment asks for the null driver: nothing would be heard.
+    static bool outputWanted();
     // Bumped each time a device opens, so buffers of a closed device are not reused.
     static int generation();
     // Deletes a clip's buffer when it belongs to the open device.

@@ -84,7 +84,10 @@ void AudioSource::OnDestroy() {
 }
 
 unsigned AudioSource::BufferOf(const AudioClip& c) {
-    if (!AudioDevice::available() || c.samples.empty()) return 0;
+    if (!AudioDevice::available()) return 0;
+    // Loaded while no output was wanted: decode now that a device plays it.
+    if (!c.pendingFile.empty() && !const_cast<AudioClip&>(c).LoadPendingSamples()) return 0;
+    if (c.samples.empty()) return 0;
     if (c.buffer && c.bufferGeneration == AudioDevice::generation()) return c.buffer;
     ALuint b = 0;
     alGenBuffers(1, &b);

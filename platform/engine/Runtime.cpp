@@ -459,6 +459,8 @@ void Runtime::CallDisable(Component& c) {
 
 void Runtime::Reparent(GameObject& g, GameObject* newParent) {
     Transform& t = g.transform_;
+    if (t.layoutInput_ || (t.parent_ && t.parent_->layoutInput_) || (newParent && newParent->transform_.layoutInput_))
+        Transform::NoteLayoutChange();
     if (t.parent_)
         t.parent_->RemoveChild(&t);
     else

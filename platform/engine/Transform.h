@@ -28,7 +28,12 @@ public:
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     // Writing the value already held keeps the cached world matrices (the UI layout
     // rewrites every element's place each frame).
-    void SetLocalPosition(Vector3 p) { if (!(p == localPosition_)) { localPosition_ = p; Moved(); } }
+    void SetLocalPosition(Vector3 p) {
+        if (p == localPosition_) return;
+        localPosition_ = p;
+        if (layoutInput_ && parent_ && parent_->layoutInput_) NoteLayoutChange();
+        Moved();
+    }
     void SetLocalRotation(Quaternion q) { SetRotationValue(q.normalized()); }
     void SetLocalScale(Vector3 s) { if (!(s == localScale_)) { localScale_ = s; Moved(); } }
     void SetLocalEulerAngles(Vector3 e) { SetRotationValue(Quaternion::Euler(e)); }
@@ -83,6 +88,14 @@ public:
     Transform* Find(std::string_view path) const;
     void DetachChildren();
 
+    // UI layout inputs.  A transform marked as one (a UI element's) counts its local
+    // moves under another marked one, its reparenting and its sibling order as layout
+    // changes; the UI lays out again only when the count moved since its last pass.
+    void MarkLayoutInput() { layoutInput_ = true; }
+    bool layoutInput() const { return layoutInput_; }
+    static void NoteLayoutChange() { ++layoutChanges_; }
+    static unsigned long long layoutChanges() { return layoutChanges_; }
+
 private:
     friend class GameObject;
     friend class Runtime;
@@ -107,6 +120,8 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_{};
     mutable bool worldValid_ = false;  // when false, so is every child's
+    bool layoutInput_ = false;
+    static inline unsigned long long layoutChanges_ = 0;
 };
 
 }  // namespace engine

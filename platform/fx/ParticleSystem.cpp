@@ -172,7 +172,10 @@ void ParticleSystem::Draw() {
     if (particles_.empty()) return;
     auto* rt = engine::Runtime::CurrentOrNull();
     if (!rt) return;
-    auto& batch = rt->Service<render::RenderWorld>().world;
+    auto& world = rt->Service<render::RenderWorld>();
+    // Headless frames are thrown away: nobody reads the billboards.
+    if (world.framesDiscarded) return;
+    auto& batch = world.world;
     for (auto& p : particles_) {
         float t = p.age / p.lifetime;
         Color c = p.color;

@@ -11,7 +11,9 @@ namespace fx {
 void Shatter::OnEnable() {
     auto& rw = engine::Runtime::Current().Service<render::RenderWorld>();
     drawerId_ = rw.AddWorldDrawer([this] {
-        auto& batch = engine::Runtime::Current().Service<render::RenderWorld>().world;
+        auto& world = engine::Runtime::Current().Service<render::RenderWorld>();
+        if (world.framesDiscarded) return;  // headless: nobody reads the billboards
+        auto& batch = world.world;
         for (auto& f : fragments_) {
             engine::Color c = color;
             c.a *= 1.0f - f.age / fadeDuration;

@@ -309,6 +309,104 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.inWorld = true;
 }
 
+bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
+    // A shape of its own that only changed size: new dimensions, same place in the
+    // broadphase and the same pairs (so no contact ends and starts again).
+    Collider& c = *r.collider;
+    if (!r.object || !r.shape || c.kind() == Collider::Kind::Mesh || !pl.position.IsFinite() || !IsFinite(pl.rotation) ||
+        !pl.scale.IsFinite() || !Problem(c, pl).empty())
+        return false;
+    ShapeDims dims;
+    if (!ComputeDims(c, pl.scale, dims)) return false;
+    std::unique_ptr<btCollisionShape> old = std::move(r.shape);
+    r.dims = std::move(dims);
+    r.shape = MakeShape(r);
+    if (!r.shape) {
+        r.shape = std::move(old);
+        return false;
+    }
+    r.placement = pl;
+    r.object->setCollisionShape(r.shape.get());
+    r.object->setWorldTransform(Frame(FramePosition(c, pl), pl.rotation));
+    world.updateSingleAabb(r.object.get());
+    return true;
+}
+
+bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
+    // Taking a body out of the world and back costs a walk over every overlapping pair;
+    // a shape that swells or a child that slides needs only its new dimensions.
+    if (!b.inWorld || !b.rb || b.solids.empty() || !pl.position.IsFinite() || !IsFinite(pl.rotation) || !pl.scale.IsFinite())
+        return false;
+    Rigidbody& body = *b.body;
+    struct Next {
+        ShapeDims dims;
+        Placement placement;
+    };
+    std::vector<Next> next(b.solids.size());
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderRec& s = *b.solids[i];
+        Collider& c = *s.collider;
+        if (!s.live || !s.shape || c.kind() == Collider::Kind::Mesh) return false;
+        next[i].placement = PlacementOf(c.transform());
+        if (!Problem(c, next[i].placement).empty() || !ComputeDims(c, next[i].placement.scale, next[i].dims)) return false;
+    }
+    const btTransform bodyFrame = Frame(pl.position + pl.rotation * b.comOffset, pl.rotation);
+    const btTransform inv = bodyFrame.inverse();
+    std::vector<btTransform> local(b.solids.size());
+    for (size_t i = 0; i < b.solids.size(); ++i)
+        local[i] = inv * Frame(FramePosition(*b.solids[i]->collider, next[i].placement), next[i].placement.rotation);
+    if (!b.compound) {
+        // A lone shape stays the body's own only while it sits on the centre of mass.
+        const btTransform& only = local[0];
+        if (b.solids.size() != 1 || only.getOrigin().length2() >= 1e-12f || std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) >= 1e-6f)
+            return false;
+    }
+    // The old shapes live until the body holds the new ones.
+    std::vector<std::unique_ptr<btCollisionShape>> old;
+    std::unique_ptr<btCompoundShape> oldCompound = std::move(b.compound);
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderRec& s = *b.solids[i];
+        s.dims = std::move(next[i].dims);
+        s.placement = next[i].placement;
+        s.localToBody = local[i];
+        s.chain.clear();
+        for (const Transform* t = &s.collider->transform(); t && t != &body.transform(); t = t->parent())
+            s.chain.push_back({t->localPosition(), t->localRotation(), t->localScale()});
+        old.push_back(std::move(s.shape));
+        s.shape = MakeShape(s);
+        if (!s.shape) {
+            // Cannot happen for these kinds; put everything back for the full rebuild.
+            s.shape = std::move(old.back());
+            b.compound = std::move(oldCompound);
+            return false;
+        }
+    }
+    btCollisionShape* shape = b.solids[0]->shape.get();
+    if (oldCompound) {
+        // A fresh compound: its children are read anew by every pair's algorithm.
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+        for (ColliderRec* s : b.solids) b.compound->addChildShape(s->localToBody, s->shape.get());
+        shape = b.compound.get();
+    }
+    btRigidBody& rb = *b.rb;
+    rb.setCollisionShape(shape);
+    if (!b.kinematic) {
+        const float mass = std::max(body.mass_, 1e-7f);
+        btVector3 inertia(0, 0, 0);
+        shape->calculateLocalInertia(mass, inertia);
+        rb.setMassProps(mass, inertia);
+        rb.updateInertiaTensor();
+    }
+    b.placement = pl;
+    rb.setWorldTransform(bodyFrame);
+    if (!b.kinematic) {
+        rb.setInterpolationWorldTransform(bodyFrame);
+        rb.activate(true);
+    }
+    world.updateSingleAabb(&rb);
+    return true;
+}
+
 void PhysicsWorld::Impl::Flush() {
     if (!anyDirty) return;
     anyDirty = false;
@@ -466,6 +564,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         if (!r.standalone) continue;
         Placement pl = PlacementOf(r.collider->transform());
         if (pl == r.placement) continue;
+        if (!(pl.scale == r.placement.scale) && ResizeInPlace(r, pl)) continue;
         if (!(pl.scale == r.placement.scale) || !pl.position.IsFinite() || !IsFinite(pl.rotation)) {
             r.dirty = true;
             anyDirty = true;
@@ -495,6 +594,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
             if (reshape) break;
         }
         if (reshape) {
+            if (ReshapeInPlace(b, pl)) continue;
             for (ColliderRec* s : b.solids) s->dirty = true;
             TakeOut(b);
             continue;

@@ -55,6 +55,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void Detach(physics_detail::ColliderRec& r);
     void RebuildCollider(physics_detail::ColliderRec& r);
     void RebuildBody(physics_detail::BodyRec& b);
+    // A body whose solid shapes changed size or place but not kind, updated where it
+    // stands; false when only a full rebuild will do.
+    bool ReshapeInPlace(physics_detail::BodyRec& b, const physics_detail::Placement& pl);
+    // The same for a shape of its own (a trigger or a shape without a body).
+    bool ResizeInPlace(physics_detail::ColliderRec& r, const physics_detail::Placement& pl);
     void Flush();
     // The body's Bullet object once pending changes are applied (null when out).
     btRigidBody* Ready(physics_detail::BodyRec* b);

@@ -191,6 +191,9 @@ bool Display::Open(const DisplayOptions& options) {
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        // A window opens hidden and shows once its first frame is drawn: the scene is
+        // still loading until then, and nothing half-built reaches the screen.
+        if (options_.mode == DisplayMode::Windowed) flags |= SDL_WINDOW_HIDDEN;
         SDL_Window* w = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          options_.width, options_.height, flags);
         if (!w) return fail(options_.mode == DisplayMode::Windowed ? kNoDisplayExitCode : 1,
@@ -444,6 +447,8 @@ void Display::RenderFrame() {
             nextScreenshot_.clear();
         }
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+        if (options_.mode == DisplayMode::Windowed && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_HIDDEN))
+            SDL_ShowWindow(static_cast<SDL_Window*>(window_));
         if (options_.mode == DisplayMode::Offscreen) {
             // A pbuffer swap neither presents nor throttles; like a swap chain, keep at
             // most two frames in flight, so every frame is really drawn.

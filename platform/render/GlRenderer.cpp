@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -247,6 +250,47 @@ GLuint Link(const char* vs, const char* fs, std::string& error, const char* defi
     return p;
 }
 
+// A shader program linked on its first use, so a frame waits only for the programs it
+// draws with; the renderer links the still unused ones one a frame after the first
+// (WarmUpOne), before anything asks for them.  onLinked looks up the uniforms.
+class LazyProgram {
+public:
+    LazyProgram(const char* name, const char* vs, const char* fs, const char* defines, std::function<void(GLuint)> onLinked)
+        : name_(name), vs_(vs), fs_(fs), defines_(defines), onLinked_(std::move(onLinked)) {}
+    LazyProgram(const LazyProgram&) = delete;
+    LazyProgram& operator=(const LazyProgram&) = delete;
+    ~LazyProgram() {
+        if (id_) glDeleteProgram(id_);
+    }
+    // The program, linked now if needed; 0 (after one error line) when it does not build.
+    GLuint Get() {
+        if (id_ || failed_) return id_;
+        std::string error;
+        id_ = Link(vs_, fs_, error, defines_);
+        if (!id_) {
+            failed_ = true;
+            engine::Log::Error(std::string("[render] the ") + name_ + " program does not build, so it draws nothing: " + error);
+            return 0;
+        }
+        GLint was = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &was);
+        glUseProgram(id_);
+        if (onLinked_) onLinked_(id_);
+        glUseProgram(static_cast<GLuint>(was));
+        return id_;
+    }
+    bool pending() const { return !id_ && !failed_; }
+
+private:
+    const char* name_;
+    const char* vs_;
+    const char* fs_;
+    const char* defines_;
+    std::function<void(GLuint)> onLinked_;
+    GLuint id_ = 0;
+    bool failed_ = false;
+};
+
 void SetBlend(BlendMode mode) {
     switch (mode) {
         case BlendMode::Opaque:
@@ -266,16 +310,40 @@ void SetBlend(BlendMode mode) {
 }  // namespace
 
 struct GlRenderer::Impl {
+    // Every program, in the order WarmUpOne links the unused ones.
+    std::vector<std::unique_ptr<LazyProgram>> programs;
+    LazyProgram& AddProgram(const char* name, const char* vs, const char* fs, const char* defines,
+                            std::function<void(GLuint)> onLinked) {
+        programs.push_back(std::make_unique<LazyProgram>(name, vs, fs, defines, std::move(onLinked)));
+        return *programs.back();
+    }
+    // Links one program no frame has used yet; false when none is left.
+    bool WarmUpOne() {
+        for (auto& p : programs)
+            if (p->pending()) {
+                p->Get();
+                return true;
+            }
+        return false;
+    }
+    int framesDrawn = 0;
+
     struct MeshProgram {
-        GLuint id = 0;
+        LazyProgram* program = nullptr;
         GLint viewProj = -1, color = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, lit = -1, texScale = -1;
+        bool frameUniformsSet = false;  // this frame's camera and light
     };
     MeshProgram mesh[2];  // plain colour, textured
     const MeshProgram* current = nullptr;
-    GLuint uiProgram = 0, uiPlainProgram = 0;
-    GLuint immProgram[3] = {0, 0, 0};  // textured, procedural dot, plain colour
+    // The frame's camera and light, sent to a mesh program when the frame first uses it.
+    Matrix4x4 frameViewProj{};
+    Vector3 frameLightDir{};
+    Color frameLight{}, frameAmbient{};
+    LazyProgram* uiProgram = nullptr;
+    LazyProgram* uiPlainProgram = nullptr;
+    LazyProgram* immProgram[3] = {nullptr, nullptr, nullptr};  // textured, procedural dot, plain colour
     GLint iViewProj[3] = {-1, -1, -1};
-    GLuint pointProgram = 0;
+    LazyProgram* pointProgram = nullptr;
     GLint pViewProj = -1, pPixelsPerUnit = -1;
     float maxPointSize = 1;
     GLint uScreen = -1, uTex = -1, uPlainScreen = -1;
@@ -397,16 +465,27 @@ struct GlRenderer::Impl {
         }
     }
 
-    void SetMaterial(const Material& m) {
-        const MeshProgram* p = &mesh[m.texture ? 1 : 0];
+    // False when the program does not build (nothing of that kind is drawn).
+    bool SetMaterial(const Material& m) {
+        MeshProgram* p = &mesh[m.texture ? 1 : 0];
         if (p != current) {
-            glUseProgram(p->id);
+            GLuint id = p->program->Get();
+            if (!id) return false;
+            glUseProgram(id);
             current = p;
+            if (!p->frameUniformsSet) {
+                glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, frameViewProj.data());
+                glUniform3f(p->lightDir, frameLightDir.x, frameLightDir.y, frameLightDir.z);
+                glUniform3f(p->lightColor, frameLight.r, frameLight.g, frameLight.b);
+                glUniform3f(p->ambient, frameAmbient.r, frameAmbient.g, frameAmbient.b);
+                p->frameUniformsSet = true;
+            }
         }
         glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform1f(p->lit, m.lit ? 1.0f : 0.0f);
         glUniform2f(p->texScale, m.textureScale.x, m.textureScale.y);
         if (m.texture) BindTexture(m.texture.get());
+        return true;
     }
 
     // Draws runs of items sharing mesh, sub-mesh and look as instanced batches.
@@ -424,7 +503,11 @@ struct GlRenderer::Impl {
                 ++j;
             DrawItem& it = items[i];
             if (!bound || !bound->SameLook(*it.material)) {
-                SetMaterial(*it.material);
+                if (!SetMaterial(*it.material)) {
+                    i = j;
+                    bound = nullptr;
+                    continue;
+                }
                 if (transparentPass) SetBlend(it.material->blend);
                 bound = it.material;
             }
@@ -448,7 +531,13 @@ struct GlRenderer::Impl {
     void FlushImmediate(const Matrix4x4& viewProj, const Texture* tex, BlendMode blend) {
         if (immIdx.empty()) return;
         int variant = tex == DotTexture().get() ? 1 : tex == WhiteTexture().get() || !tex ? 2 : 0;
-        glUseProgram(immProgram[variant]);
+        GLuint program = immProgram[variant]->Get();
+        if (!program) {
+            immVerts.clear();
+            immIdx.clear();
+            return;
+        }
+        glUseProgram(program);
         glUniformMatrix4fv(iViewProj[variant], 1, GL_FALSE, viewProj.data());
         glActiveTexture(GL_TEXTURE0);
         if (variant == 0) BindTexture(tex);
@@ -499,13 +588,8 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
-    if (impl_->mesh[0].id) {
-        glDeleteProgram(impl_->mesh[0].id);
-        glDeleteProgram(impl_->mesh[1].id);
-        for (GLuint p : impl_->immProgram) glDeleteProgram(p);
-        glDeleteProgram(impl_->pointProgram);
-        glDeleteProgram(impl_->uiProgram);
-        glDeleteProgram(impl_->uiPlainProgram);
+    if (impl_->instanceVbo) {
+        impl_->programs.clear();
         GLuint buffers[] = {impl_->instanceVbo, impl_->immVbo, impl_->immIbo, impl_->uiVbo, impl_->uiIbo};
         glDeleteBuffers(5, buffers);
         GLuint vaos[] = {impl_->immVao, impl_->uiVao};
@@ -519,44 +603,43 @@ bool GlRenderer::Init(std::string& error) {
     Impl& d = *impl_;
     d.generation = ++g_generation;
     g_contextAlive = true;
+    // Only described here: each links on first use or after the first frame.
     for (int k = 0; k < 2; ++k) {
         Impl::MeshProgram& p = d.mesh[k];
-        p.id = Link(kMeshVS, kMeshFS, error, k ? "#define TEXTURED 1\n" : "");
-        if (!p.id) return false;
-        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
-        p.color = glGetUniformLocation(p.id, "uColor");
-        p.tex = glGetUniformLocation(p.id, "uTex");
-        p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-        p.lightColor = glGetUniformLocation(p.id, "uLightColor");
-        p.ambient = glGetUniformLocation(p.id, "uAmbient");
-        p.lit = glGetUniformLocation(p.id, "uLit");
-        p.texScale = glGetUniformLocation(p.id, "uTexScale");
-        glUseProgram(p.id);
-        glUniform1i(p.tex, 0);
+        p.program = &d.AddProgram(k ? "textured mesh" : "mesh", kMeshVS, kMeshFS, k ? "#define TEXTURED 1\n" : "", [&p](GLuint id) {
+            p.viewProj = glGetUniformLocation(id, "uViewProj");
+            p.color = glGetUniformLocation(id, "uColor");
+            p.tex = glGetUniformLocation(id, "uTex");
+            p.lightDir = glGetUniformLocation(id, "uLightDir");
+            p.lightColor = glGetUniformLocation(id, "uLightColor");
+            p.ambient = glGetUniformLocation(id, "uAmbient");
+            p.lit = glGetUniformLocation(id, "uLit");
+            p.texScale = glGetUniformLocation(id, "uTexScale");
+            glUniform1i(p.tex, 0);
+        });
     }
-    d.pointProgram = Link(kPointVS, kPointFS, error);
-    if (!d.pointProgram) return false;
-    d.pViewProj = glGetUniformLocation(d.pointProgram, "uViewProj");
-    d.pPixelsPerUnit = glGetUniformLocation(d.pointProgram, "uPixelsPerUnit");
+    d.pointProgram = &d.AddProgram("point sprite", kPointVS, kPointFS, "", [&d](GLuint id) {
+        d.pViewProj = glGetUniformLocation(id, "uViewProj");
+        d.pPixelsPerUnit = glGetUniformLocation(id, "uPixelsPerUnit");
+    });
     GLfloat range[2] = {1, 1};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
     d.maxPointSize = range[1];
-    const char* immDefines[3] = {"", "#define DOT 1\n", "#define PLAIN 1\n"};
-    for (int k = 0; k < 3; ++k) {
-        d.immProgram[k] = Link(kImmVS, kImmFS, error, immDefines[k]);
-        if (!d.immProgram[k]) return false;
-        d.iViewProj[k] = glGetUniformLocation(d.immProgram[k], "uViewProj");
-        glUseProgram(d.immProgram[k]);
-        glUniform1i(glGetUniformLocation(d.immProgram[k], "uTex"), 0);
-    }
-    d.uiProgram = Link(k2dVS, k2dFS, error);
-    if (!d.uiProgram) return false;
+    static const char* const kImmDefines[3] = {"", "#define DOT 1\n", "#define PLAIN 1\n"};
+    static const char* const kImmNames[3] = {"textured billboard", "dot billboard", "plain billboard"};
+    for (int k = 0; k < 3; ++k)
+        d.immProgram[k] = &d.AddProgram(kImmNames[k], kImmVS, kImmFS, kImmDefines[k], [&d, k](GLuint id) {
+            d.iViewProj[k] = glGetUniformLocation(id, "uViewProj");
+            glUniform1i(glGetUniformLocation(id, "uTex"), 0);
+        });
+    d.uiProgram = &d.AddProgram("interface", k2dVS, k2dFS, "", [&d](GLuint id) {
+        d.uScreen = glGetUniformLocation(id, "uScreen");
+        d.uTex = glGetUniformLocation(id, "uTex");
+        glUniform1i(d.uTex, 0);
+    });
     // Batches of plain colour skip the texture: sampling dominates software fill cost.
-    d.uiPlainProgram = Link(k2dVS, k2dFS, error, "#define PLAIN 1\n");
-    if (!d.uiPlainProgram) return false;
-    d.uPlainScreen = glGetUniformLocation(d.uiPlainProgram, "uScreen");
-    d.uScreen = glGetUniformLocation(d.uiProgram, "uScreen");
-    d.uTex = glGetUniformLocation(d.uiProgram, "uTex");
+    d.uiPlainProgram = &d.AddProgram("plain interface", k2dVS, k2dFS, "#define PLAIN 1\n",
+                                     [&d](GLuint id) { d.uPlainScreen = glGetUniformLocation(id, "uScreen"); });
 
     glGenBuffers(1, &d.instanceVbo);
     glGenVertexArrays(1, &d.immVao);
@@ -587,9 +670,7 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, mode)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiIbo);
     glBindVertexArray(0);
-
-    glUseProgram(d.uiProgram);
-    glUniform1i(d.uTex, 0);
+    (void)error;
     return true;
 }
 
@@ -657,13 +738,11 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
         lightColor = l->color;
         intensity = l->intensity;
     }
-    for (const MeshProgram& p : mesh) {
-        glUseProgram(p.id);
-        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.data());
-        glUniform3f(p.lightDir, lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(p.lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
-        glUniform3f(p.ambient, world.ambientLight.r, world.ambientLight.g, world.ambientLight.b);
-    }
+    frameViewProj = viewProj;
+    frameLightDir = lightDir;
+    frameLight = {lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity, 1};
+    frameAmbient = world.ambientLight;
+    for (MeshProgram& p : mesh) p.frameUniformsSet = false;
     current = nullptr;
     glActiveTexture(GL_TEXTURE0);
     DrawMeshItems(opaque, false);
@@ -766,7 +845,12 @@ void GlRenderer::Impl::DrawWorld(RenderWorld& world, Camera& cam, int width, int
                                     Byte(it.colorA.b), Byte(it.colorA.a)});
             }
             if (immVerts.empty()) continue;
-            glUseProgram(pointProgram);
+            GLuint points = pointProgram->Get();
+            if (!points) {
+                immVerts.clear();
+                continue;
+            }
+            glUseProgram(points);
             glUniformMatrix4fv(pViewProj, 1, GL_FALSE, viewProj.data());
             glUniform1f(pPixelsPerUnit, pixelsPerUnit);
             SetBlend(g.blend);
@@ -812,11 +896,11 @@ void GlRenderer::Impl::DrawCanvas(const Canvas2D& canvas, int width, int height)
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     SetBlend(BlendMode::Transparent);
-    glUseProgram(uiPlainProgram);
-    glUniform2f(uPlainScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
-    glUseProgram(uiProgram);
-    glUniform2f(uScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
-    GLuint program = uiProgram;
+    float screenW = static_cast<float>(std::max(width, 1)), screenH = static_cast<float>(std::max(height, 1));
+    // Each interface program is linked when a batch first needs it; the screen size is
+    // sent once a frame per program.
+    bool screenSent[2] = {false, false};
+    GLuint program = 0;
     glBindVertexArray(uiVao);
     EnsureBuffer(GL_ARRAY_BUFFER, uiVbo, canvas.vertices().size() * sizeof(Vertex2D), uiCapacity);
     glBufferSubData(GL_ARRAY_BUFFER, 0, canvas.vertices().size() * sizeof(Vertex2D), canvas.vertices().data());
@@ -836,8 +920,14 @@ void GlRenderer::Impl::DrawCanvas(const Canvas2D& canvas, int width, int height)
                           static_cast<GLsizei>(std::max(0.0f, r.height)));
             }
         }
-        GLuint want = b.texture ? uiProgram : uiPlainProgram;
+        int plain = b.texture ? 0 : 1;
+        GLuint want = (plain ? uiPlainProgram : uiProgram)->Get();
+        if (!want) continue;
         if (want != program) glUseProgram(program = want);
+        if (!screenSent[plain]) {
+            glUniform2f(plain ? uPlainScreen : uScreen, screenW, screenH);
+            screenSent[plain] = true;
+        }
         if (b.texture) BindTexture(b.texture.get());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex * 4)));
@@ -862,6 +952,16 @@ void GlRenderer::DrawFrame(RenderWorld& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) d.DrawWorld(world, *cam, width, height);
     d.DrawCanvas(world.canvas, width, height);
+    // The first frame links only what it drew with; each later one links one more
+    // program, so none is linked in the middle of play.
+    if (d.framesDrawn++ > 0) {
+        d.WarmUpOne();
+    } else {
+        size_t linked = 0;
+        for (auto& p : d.programs) linked += p->pending() ? 0 : 1;
+        engine::Log::Info("[render] the first frame linked " + std::to_string(linked) + " of " +
+                          std::to_string(d.programs.size()) + " shader programs; the rest follow one a frame");
+    }
 }
 
 Image GlRenderer::ReadPixels(int width, int height) const {

@@ -122,8 +122,10 @@ namespace {
 std::shared_ptr<const void> LoadTextureFile(const std::filesystem::path& file, const std::string& path) {
     Image img = Image::LoadPng(file.string());
     if (img.width == 0) {
-        engine::Log::Error("[render] " + file.string() + ": expected a readable PNG (" + stbi_failure_reason() +
-                           "); using a placeholder");
+        // A file cut before a chunk's type leaves stb's reason empty.
+        const char* why = stbi_failure_reason();
+        engine::Log::Error("[render] " + file.string() + ": expected a readable PNG (" +
+                           (why && *why ? why : "cut short") + "); using a placeholder");
         return PlaceholderTexture();
     }
     auto t = Texture::FromImage(img);

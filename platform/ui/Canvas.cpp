@@ -53,10 +53,28 @@ static void SyncTree(engine::GameObject& g, const Rect* parentRect) {
     for (engine::Transform* c : g.transform().children()) SyncTree(c->gameObject(), mine);
 }
 
-void Canvas::Layout() {
-    float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+float Canvas::ComputeScaleFactor(float sw, float sh) const {
     auto* scaler = GetComponent<CanvasScaler>();
-    scaleFactor_ = scaler && scaler->enabled() ? scaler->ComputeScale(sw, sh) : 1.0f;
+    return scaler && scaler->enabled() ? scaler->ComputeScale(sw, sh) : 1.0f;
+}
+
+void Canvas::LayoutIfChanged() {
+    float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+    if (laidOutChanges_ == engine::Transform::layoutChanges() && sw == laidOutWidth_ && sh == laidOutHeight_ &&
+        ComputeScaleFactor(sw, sh) == laidOutScale_) {
+        // A canvas carried by a moving object still covers the screen before hit tests.
+        if (auto* r = GetComponent<RectTransform>(); r && !r->parentRectTransform()) PinToScreen();
+        return;
+    }
+    Layout();
+}
+
+void Canvas::Layout() {
+    // Counted before the pass: when the pass itself moves something, the next one runs
+    // again and finds it settled.
+    unsigned long long changesBefore = engine::Transform::layoutChanges();
+    float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+    scaleFactor_ = ComputeScaleFactor(sw, sh);
     auto* r = GetComponent<RectTransform>();
     // Only a root canvas covers the screen; a nested one is an ordinary element.
     if (r && !r->parentRectTransform()) {
@@ -70,6 +88,10 @@ void Canvas::Layout() {
     gameObject().ForEachComponent<LayoutGroup>([](LayoutGroup* lg) {
         if (lg->enabled()) lg->Arrange();
     });
+    laidOutChanges_ = changesBefore;
+    laidOutWidth_ = sw;
+    laidOutHeight_ = sh;
+    laidOutScale_ = scaleFactor_;
 }
 
 void Canvas::PinToScreen() {
@@ -154,8 +176,20 @@ std::vector<Canvas*> CanvasRegistry::Sorted() const {
     return out;
 }
 
+void CanvasRegistry::Add(LayoutGroup* g) {
+    for (auto& h : groups_)
+        if (h.get() == g) return;
+    groups_.emplace_back(g);
+}
+
+void CanvasRegistry::Remove(LayoutGroup* g) {
+    std::erase_if(groups_, [g](const engine::Handle<LayoutGroup>& h) { return !h || h.get() == g; });
+}
+
 void CanvasRegistry::LayoutAll() {
-    for (Canvas* c : Sorted()) c->Layout();
+    for (auto& h : groups_)
+        if (LayoutGroup* g = h.get()) g->NoteChangedSettings();
+    for (Canvas* c : Sorted()) c->LayoutIfChanged();
 }
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 namespace ui {
 
 class Graphic;
+class LayoutGroup;
 
 class Canvas : public engine::Component {
 public:
@@ -22,6 +23,9 @@ public:
 
     // Places the canvas over the screen and syncs every element under it (top-down).
     void Layout();
+    // Layout() when a layout input, the screen size or the scale changed since the last
+    // pass; otherwise only holds a root canvas over the screen.
+    void LayoutIfChanged();
     // Places a root canvas over the whole screen, whatever its parent did to it.
     void PinToScreen();
     // Graphics under this canvas in drawing order (later ones are on top).
@@ -33,7 +37,11 @@ public:
 
 private:
     friend class CanvasScaler;
+    float ComputeScaleFactor(float screenWidth, float screenHeight) const;
     float scaleFactor_ = 1.0f;
+    // What the last pass saw: the layout change count before it, the screen and the scale.
+    unsigned long long laidOutChanges_ = ~0ull;
+    float laidOutWidth_ = -1, laidOutHeight_ = -1, laidOutScale_ = -1;
 };
 
 class CanvasScaler : public engine::Component {
@@ -74,12 +82,17 @@ public:
     void Remove(Canvas* c);
     // Active canvases sorted by sortingOrder (stable by enable order).
     std::vector<Canvas*> Sorted() const;
+    // Lays out the canvases whose inputs changed (the input stage, before events).
     void LayoutAll();
+    // Enabled layout groups, whose settings LayoutAll compares before the pass.
+    void Add(LayoutGroup* g);
+    void Remove(LayoutGroup* g);
 
 private:
     engine::Runtime& runtime_;
     int drawerId_ = 0;
     std::vector<engine::Handle<Canvas>> canvases_;
+    std::vector<engine::Handle<LayoutGroup>> groups_;
 };
 
 }  // namespace ui

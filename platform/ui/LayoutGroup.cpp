@@ -3,7 +3,53 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Runtime.h"
+#include "platform/ui/Canvas.h"
+
 namespace ui {
+
+LayoutGroup::Settings LayoutGroup::CurrentSettings() const {
+    return {padding.left, padding.right, padding.top, padding.bottom, static_cast<float>(childAlignment)};
+}
+
+void LayoutGroup::NoteChangedSettings() {
+    Settings now = CurrentSettings();
+    if (now == seen_) return;
+    seen_ = now;
+    engine::Transform::NoteLayoutChange();
+}
+
+void LayoutGroup::OnEnable() {
+    seen_ = CurrentSettings();
+    engine::Transform::NoteLayoutChange();
+    engine::Runtime::Current().Service<CanvasRegistry>().Add(this);
+}
+
+void LayoutGroup::OnDisable() {
+    engine::Transform::NoteLayoutChange();
+    if (auto* reg = engine::Runtime::Current().FindService<CanvasRegistry>()) reg->Remove(this);
+}
+
+LayoutGroup::Settings HorizontalOrVerticalLayoutGroup::CurrentSettings() const {
+    Settings s = LayoutGroup::CurrentSettings();
+    s[5] = spacing;
+    s[6] = static_cast<float>(childControlWidth);
+    s[7] = static_cast<float>(childControlHeight);
+    s[8] = static_cast<float>(childForceExpandWidth);
+    s[9] = static_cast<float>(childForceExpandHeight);
+    return s;
+}
+
+LayoutGroup::Settings GridLayoutGroup::CurrentSettings() const {
+    Settings s = LayoutGroup::CurrentSettings();
+    s[5] = cellSize.x;
+    s[6] = cellSize.y;
+    s[7] = spacing.x;
+    s[8] = spacing.y;
+    s[9] = static_cast<float>(constraint);
+    s[10] = static_cast<float>(constraintCount);
+    return s;
+}
 
 std::vector<RectTransform*> LayoutGroup::Children() const {
     std::vector<RectTransform*> out;

@@ -3,6 +3,8 @@
 // unless the group controls them.  Arranged during the canvas layout pass.
 #pragma once
 
+#include <array>
+
 #include "platform/engine/Component.h"
 #include "platform/ui/RectTransform.h"
 
@@ -20,6 +22,16 @@ public:
     // Sets every active child's anchors and position (and size when controlled).
     virtual void Arrange() = 0;
 
+    // The settings that place the children, as numbers.  The canvases compare them
+    // before each layout pass: a changed setting counts as a layout change.
+    using Settings = std::array<float, 12>;
+    virtual Settings CurrentSettings() const;
+    // Counts a layout change when the settings moved since the last call.
+    void NoteChangedSettings();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
 protected:
     std::vector<RectTransform*> Children() const;
     // Positions a child's rectangle of size s with its top-left corner at (x, y) below
@@ -27,6 +39,9 @@ protected:
     void Place(RectTransform& child, float x, float y, Vector2 s) const;
     // Offset of content of this size inside the padded area, by the alignment.
     Vector2 AlignOffset(Vector2 content) const;
+
+private:
+    Settings seen_{};
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -35,6 +50,7 @@ public:
     bool childControlWidth = false, childControlHeight = false;
     bool childForceExpandWidth = false, childForceExpandHeight = false;
     void Arrange() override;
+    Settings CurrentSettings() const override;
 
 protected:
     virtual bool vertical() const = 0;
@@ -58,6 +74,7 @@ public:
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
     void Arrange() override;
+    Settings CurrentSettings() const override;
 };
 
 }  // namespace ui

@@ -30,8 +30,17 @@ Vector2 RectTransform::AnchorReference(const Rect& pr) const {
 }
 
 void RectTransform::Awake() {
+    transform().MarkLayoutInput();
     if (!placed_) SetAnchoredPosition(_anchoredPosition);
 }
+
+// An element coming or going changes its parent's layout (a group's children).
+void RectTransform::OnEnable() {
+    transform().MarkLayoutInput();
+    engine::Transform::NoteLayoutChange();
+}
+
+void RectTransform::OnDisable() { engine::Transform::NoteLayoutChange(); }
 
 Vector2 RectTransform::anchoredPosition() const {
     Vector3 lp = transform().localPosition();

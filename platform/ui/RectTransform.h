@@ -8,6 +8,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
 
 namespace ui {
 
@@ -24,12 +25,34 @@ struct Rect {
     bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
 };
 
+// A layout input: writing a different value counts as a layout change, so the canvases
+// lay out again.  Reads are those of a Vector2.
+class LayoutVector2 : public Vector2 {
+public:
+    explicit constexpr LayoutVector2(Vector2 v) : Vector2(v) {}
+    LayoutVector2(const LayoutVector2&) = default;
+    LayoutVector2& operator=(const LayoutVector2& v) { return Set(v); }
+    LayoutVector2& operator=(Vector2 v) { return Set(v); }
+    LayoutVector2& operator+=(Vector2 v) { return Set(*this + v); }
+    LayoutVector2& operator-=(Vector2 v) { return Set(*this - v); }
+
+private:
+    LayoutVector2& Set(Vector2 v) {
+        if (!(v == *this)) {
+            x = v.x;
+            y = v.y;
+            engine::Transform::NoteLayoutChange();
+        }
+        return *this;
+    }
+};
+
 class RectTransform : public engine::Component {
 public:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 sizeDelta{100, 100};
+    LayoutVector2 anchorMin{Vector2{0.5f, 0.5f}};
+    LayoutVector2 anchorMax{Vector2{0.5f, 0.5f}};
+    LayoutVector2 pivot{Vector2{0.5f, 0.5f}};
+    LayoutVector2 sizeDelta{Vector2{100, 100}};
 
     // Pivot offset from the anchor reference point, in the parent's local units.
     Vector2 anchoredPosition() const;
@@ -64,6 +87,8 @@ public:
     Vector2 _anchoredPosition{0, 0};
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Vector2 AnchorReference(const Rect& parent) const;

@@ -2,6 +2,22 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/UI.h"
 
+namespace engine {
+// A RectTransform's layout inputs read as [x, y] and are written as Vector2 (counting the change).
+template <>
+struct FieldCodec<ui::LayoutVector2> {
+    static Applier<ui::LayoutVector2> Decode(const Json& j, LoadContext& ctx) {
+        Applier<Vector2> plain = FieldCodec<Vector2>::Decode(j, ctx);
+        if (!plain) return {};
+        return [plain](ui::LayoutVector2& f, const InstanceContext& ic) {
+            Vector2 v = f;
+            plain(v, ic);
+            f = v;
+        };
+    }
+};
+}  // namespace engine
+
 namespace ui {
 
 namespace {

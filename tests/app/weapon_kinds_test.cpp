@@ -1,7 +1,6 @@
 // Level 1 played by the bot from a fresh store with all three slots holding one weapon
-// kind, for each of the thrown creature kinds.  Each kind runs in a child process of its
-// own (a fresh runtime and data folder), all at once; the test names every kind that
-// cannot win.
+// kind, for every kind.  Each kind runs in a child process of its own (a fresh runtime
+// and data folder), a few at a time; the test names every kind that cannot win.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,14 +59,51 @@ constexpr double kLevelTimeout = 60;  // game seconds
     _exit(code);
 }
 
-TEST(WeaponKinds, EachCreatureKindAloneWinsLevelOne) {
-    const WaterProjectionType kinds[] = {WaterProjectionType::FISH,    WaterProjectionType::MAELSTROM,
-                                         WaterProjectionType::MISSILE, WaterProjectionType::NARWHAL,
-                                         WaterProjectionType::TSUNAMI, WaterProjectionType::TORNADO,
-                                         WaterProjectionType::WHALE};
+constexpr size_t kAtOnce = 4;  // children running side by side
+
+struct Outcome {
+    int code = -1;
+    std::string result = "no report";
+    std::string equipped;  // the kind the report shows in the selected slot
+    double seconds = 0;
+    int throws = 0;
+};
+
+Outcome ReadOutcome(const fs::path& folder, int code) {
+    Outcome o;
+    o.code = code;
+    std::ifstream in(folder / "report.json");
+    if (!in) return o;
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("levels") || j["levels"].empty()) return o;
+    const nlohmann::json& level = j["levels"][0];
+    o.result = level.value("result", o.result);
+    o.seconds = level.value("game_seconds", 0.0);
+    o.throws = level.value("throws", 0);
+    if (level.contains("weapons") && level["weapons"].size() == 3) o.equipped = level["weapons"][1].get<std::string>();
+    return o;
+}
+
+TEST(WeaponKinds, EveryKindAloneWinsLevelOne) {
+    std::vector<WaterProjectionType> kinds;
+    for (int k = 1; k < kWaterProjectionTypeCount; ++k) kinds.push_back(static_cast<WaterProjectionType>(k));
+    ASSERT_EQ(kinds.size(), 16u);
     const fs::path root = fs::temp_directory_path() / ("douse_kinds_" + std::to_string(::getpid()));
     std::map<pid_t, WaterProjectionType> running;
+    std::map<WaterProjectionType, Outcome> outcomes;
+    auto reapOne = [&] {
+        int status = 0;
+        pid_t done = waitpid(-1, &status, 0);
+        if (done <= 0) return false;
+        if (auto it = running.find(done); it != running.end()) {
+            int code = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+            outcomes[it->second] = ReadOutcome(root / ToString(it->second), code);
+            running.erase(it);
+        }
+        return true;
+    };
     for (WaterProjectionType kind : kinds) {
+        while (running.size() >= kAtOnce) ASSERT_TRUE(reapOne());
         const fs::path folder = root / ToString(kind);
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -75,31 +112,14 @@ TEST(WeaponKinds, EachCreatureKindAloneWinsLevelOne) {
         ASSERT_GT(pid, 0);
         running[pid] = kind;
     }
-    std::map<WaterProjectionType, int> codes;
-    while (!running.empty()) {
-        int status = 0;
-        pid_t done = waitpid(-1, &status, 0);
-        ASSERT_GT(done, 0);
-        if (auto it = running.find(done); it != running.end()) {
-            codes[it->second] = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-            running.erase(it);
-        }
-    }
+    while (!running.empty()) ASSERT_TRUE(reapOne());
     for (WaterProjectionType kind : kinds) {
-        std::string result = "no report";
-        double seconds = 0;
-        int throws = 0;
-        if (std::ifstream in(root / ToString(kind) / "report.json"); in) {
-            nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-            if (!j.is_discarded() && j.contains("levels") && !j["levels"].empty()) {
-                result = j["levels"][0].value("result", result);
-                seconds = j["levels"][0].value("game_seconds", 0.0);
-                throws = j["levels"][0].value("throws", 0);
-            }
-        }
-        EXPECT_EQ(codes[kind], 0) << ToString(kind) << ": the child exited " << codes[kind];
-        EXPECT_EQ(result, "win") << ToString(kind) << ": " << result << " after " << seconds << " s";
-        EXPECT_GT(throws, 0) << ToString(kind);
+        const Outcome& o = outcomes[kind];
+        SCOPED_TRACE(std::string(ToString(kind)) + ": " + o.result + " after " + std::to_string(o.seconds) + " s, " +
+                     std::to_string(o.throws) + " throws");
+        EXPECT_EQ(o.code, 0) << "the child's exit code";
+        EXPECT_EQ(o.equipped, ToString(kind)) << "the kind in play";
+        EXPECT_EQ(o.result, "win");
     }
     fs::remove_all(root);
 }

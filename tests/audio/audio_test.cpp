@@ -1,5 +1,7 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,30 @@ TEST_F(AudioTest, WavFilesDecodeAtTheirFormat) {
     EXPECT_NEAR(b->samples[10], samples[10], 256);
 }
 
+// With no sound output a clip's samples are never sent anywhere: its header gives its
+// length (sources keep time by it) and the samples are decoded only when a device asks.
+TEST_F(AudioTest, AHeaderOnlyClipKeepsTimeAndDecodesTheSameSamplesLater) {
+    auto samples = wavkit::Sine(0.25f, 8000, 440, 2);
+    wavkit::WriteWav((dir / "a.wav").string(), samples, 2, 8000, 16);
+    auto eager = audio::LoadClipFile((dir / "a.wav").string(), "a");
+    auto lazy = std::const_pointer_cast<audio::AudioClip>(audio::LoadClipFile((dir / "a.wav").string(), "a", true));
+    ASSERT_TRUE(eager && lazy);
+    EXPECT_TRUE(lazy->samples.empty());
+    EXPECT_EQ(lazy->channels, 2);
+    EXPECT_EQ(lazy->frequency, 8000);
+    EXPECT_EQ(lazy->frameCount(), eager->frameCount());
+    EXPECT_FLOAT_EQ(lazy->length(), 0.25f);
+
+    auto* s = Source();
+    s->clip = lazy;
+    s->Play();
+    EXPECT_EQ(FramesUntilSilent(rt, s), 15);
+
+    ASSERT_TRUE(lazy->LoadPendingSamples());
+    EXPECT_EQ(lazy->samples, samples);
+    EXPECT_EQ(lazy->frameCount(), eager->frameCount());
+}
+
 TEST_F(AudioTest, UnreadableOrMalformedFilesAreOneErrorLineAndNoClip) {
     std::ofstream(dir / "junk.wav") << "definitely not a wave file";
     std::ofstream(dir / "junk.ogg") << "OggS but not really";
@@ -156,6 +182,39 @@ TEST_F(AudioTest, AChunkSizeNearFourGigabytesIsAnErrorNotAHang) {
     std::string error;
     EXPECT_EQ(audio::DecodeClip(data, false, error), nullptr);
     EXPECT_EQ(error, "no format chunk");
+}
+
+// Float samples that are not numbers have no 16-bit value: they read as silence, the
+// rest is clipped to full scale (a NaN sample was found by fuzz_wav).
+TEST_F(AudioTest, FloatSamplesThatAreNotFiniteReadAsSilence) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float in[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::signaling_NaN(), inf, -inf, 0.5f, -2.0f};
+    const std::vector<int16_t> expected = {0, 0, 0, 0, 0, 16383, -32767};
+    std::string body;
+    for (float f : in) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        wavkit::Put32(body, u);
+    }
+    std::string o = "RIFF";
+    wavkit::Put32(o, static_cast<uint32_t>(36 + body.size()));
+    o += "WAVEfmt ";
+    wavkit::Put32(o, 16);
+    wavkit::Put16(o, 3);  // IEEE float
+    wavkit::Put16(o, 1);
+    wavkit::Put32(o, 8000);
+    wavkit::Put32(o, 8000 * 4);
+    wavkit::Put16(o, 4);
+    wavkit::Put16(o, 32);
+    o += "data";
+    wavkit::Put32(o, static_cast<uint32_t>(body.size()));
+    o += body;
+    std::vector<uint8_t> data(o.begin(), o.end());
+    std::string error;
+    auto clip = audio::DecodeClip(data, false, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->samples, expected);
 }
 
 TEST_F(AudioTest, TemplatesReferenceClipsByPath) {

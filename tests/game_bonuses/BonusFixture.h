@@ -17,6 +17,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/sdk/ads/AdMediation.h"
+#include "platform/ui/UI.h"
 
 namespace douse::test {
 
@@ -44,6 +45,15 @@ protected:
         return pred();
     }
     void Frames(int n) { rt->RunFrames(n); }
+    // A finger down and up on the middle of an element, a frame each, as a player taps.
+    void Tap(engine::Component* c) {
+        engine::Vector2 at = c->GetComponent<ui::RectTransform>()->worldRect().center();
+        ui::EventSystem& events = rt->Service<ui::EventSystem>();
+        events.Inject({0, at, ui::PointerInput::Phase::Began});
+        rt->Tick();
+        events.Inject({0, at, ui::PointerInput::Phase::Ended});
+        rt->Tick();
+    }
 
     Game* game() const { return QVBehaviour::GAME.get(); }
     Player* player() const { return QVBehaviour::PLAYER.get(); }

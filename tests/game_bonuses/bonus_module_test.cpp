@@ -1,11 +1,14 @@
 // The bonus bookkeeping on the game scene: counting down over games, bonuses unlocked
 // for ever across a restart, exclusion by a map, activation ahead of the listeners that
 // subscribe at their first frame, and what the bonuses do in play.
+#include <string>
 #include <vector>
 
 #include "game/player/PrefabThrower.h"
 #include "game/projections/BottleController.h"
 #include "game/projections/Geysir.h"
+#include "game/projections/Projection_Maelstrom.h"
+#include "game/ui/ButtonCooldown.h"
 #include "platform/ui/UI.h"
 #include "platform/engine/Log.h"
 #include "tests/game_bonuses/BonusFixture.h"
@@ -136,37 +139,78 @@ TEST_F(BonusTest, BearAndHotdogOnlyWriteTheirLines) {
     EXPECT_FALSE(player()->TripleBonus() || player()->FireRateBonus() || player()->GeysirBonus());
 }
 
-}  // namespace
-}  // namespace douse::test
-
-namespace douse::test {
-namespace {
-
 TEST_F(BonusTest, TheBonusButtonsPutTheirCopyAheadAndRest) {
     Boot();
-    BonusModule::UnlockBonus("BOTTLE", 1);
-    BonusModule::UnlockBonus("TYPHOON", 1);
+    BonusModule::UnlockBonus("BOTTLE", 2);
+    BonusModule::UnlockBonus("TYPHOON", 2);
     game()->SetState(Game::States::Playing);
     Frames(2);
-    for (ui::Button* b : {inGame()->bBottle.get(), inGame()->bTyphoon.get()}) {
+    struct Case {
+        ui::Button* button;
+        const char* what;  // the component of the copy the press puts into the level
+    };
+    auto copies = [this](const char* what) {
+        int n = 0;
+        for (engine::Transform* t : game()->map->transform().children())
+            if (what == std::string("BottleController") ? t->gameObject().GetComponent<BottleController>() != nullptr
+                                                        : t->gameObject().GetComponent<Projection_Maelstrom>() != nullptr)
+                ++n;
+        return n;
+    };
+    for (const Case& c : {Case{inGame()->bBottle.get(), "BottleController"}, Case{inGame()->bTyphoon.get(), "Projection_Maelstrom"}}) {
+        ui::Button* b = c.button;
         SCOPED_TRACE(b->gameObject().name());
-        auto* launcher = b->GetComponent<BonusLauncher>();
-        ASSERT_TRUE(launcher && b->gameObject().activeInHierarchy());
-        engine::GameObject* copy = launcher->Launch();
-        ASSERT_TRUE(copy);
-        EXPECT_EQ(copy->transform().parent(), &game()->map->transform()) << "it goes with the level";
-        engine::Vector3 ahead = copy->transform().position() - player()->character()->transform().position();
+        auto* rest = b->GetComponent<ButtonCooldown>();
+        ASSERT_TRUE(rest && b->gameObject().activeInHierarchy());
+        auto* fill = rest->_imagesFill.empty() ? nullptr : rest->_imagesFill[0].get();
+        ASSERT_TRUE(fill) << "the cool-down shows on the button";
+        Tap(b);
+        ASSERT_EQ(copies(c.what), 1) << "a copy in the level";
+        engine::Transform* copy = game()->map->transform().children().back();
+        engine::Vector3 ahead = copy->position() - player()->character()->transform().position();
         EXPECT_GT(ahead.magnitude(), 1.0f);
         EXPECT_FALSE(b->IsInteractable());
-        EXPECT_EQ(launcher->Launch(), nullptr) << "resting";
-        Frames(static_cast<int>(launcher->_cooldown * 60) + 2);
+        Tap(b);
+        EXPECT_EQ(copies(c.what), 1) << "resting";
+        const int restFrames = static_cast<int>(rest->_cooldown * 60);
+        Frames(restFrames / 2);
+        EXPECT_NEAR(fill->fillAmount(), 0.5f, 0.05f) << "half rested, half filled";
+        Frames(restFrames - restFrames / 2 + 2);
         EXPECT_TRUE(b->IsInteractable());
-        ASSERT_TRUE(launcher->Launch());
+        EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+        const int before = copies(c.what);
+        Tap(b);
+        EXPECT_EQ(copies(c.what), before + 1) << "rested, it presses again";
+        EXPECT_FALSE(b->IsInteractable());
     }
-    EXPECT_TRUE(game()->map->GetComponentInChildren<BottleController>());
+    // Both rest when the game is lost; the next game starts with both ready.
     game()->Lose();
     Frames(1);
-    for (ui::Button* b : {inGame()->bBottle.get(), inGame()->bTyphoon.get()}) EXPECT_TRUE(b->IsInteractable()) << "the end of play ends the rest";
+    game()->SetState(Game::States::Playing);
+    Frames(1);
+    for (ui::Button* b : {inGame()->bBottle.get(), inGame()->bTyphoon.get()}) {
+        EXPECT_TRUE(b->gameObject().activeInHierarchy() && b->IsInteractable()) << b->gameObject().name() << ": the end of play ends the rest";
+        EXPECT_FLOAT_EQ(b->GetComponent<ButtonCooldown>()->_imagesFill[0]->fillAmount(), 1);
+    }
+}
+
+TEST_F(BonusTest, ABeamFillsAPlacedBottleToItsBurstWithoutSoundErrors) {
+    Boot();
+    BonusModule::UnlockBonus("BOTTLE", 1);
+    game()->SetState(Game::States::Playing);
+    Frames(2);
+    Tap(inGame()->bBottle.get());
+    auto* bottle = game()->map->GetComponentInChildren<BottleController>();
+    ASSERT_TRUE(bottle);
+    engine::LogCapture log;
+    // A hit every frame, as a stream gives: ten pours a tenth of a second apart, then the burst.
+    for (int i = 0; i < 90 && !bottle->IsBroken(); ++i) {
+        bottle->ApplyCollision({0, 0, 1}, 1);
+        Frames(1);
+    }
+    EXPECT_TRUE(bottle->IsBroken());
+    EXPECT_EQ(log.Count("[bottle] level"), 10);
+    EXPECT_EQ(log.Count("[SOUNDMANAGER]"), 0) << "the doses between pours ask nothing of the sound service";
 }
 
 }  // namespace

@@ -156,6 +156,32 @@ TEST_F(CreatureTest, SpawnerHitsEachEnemyShapeInReachAndLeavesItsObject) {
     EXPECT_FALSE(handle);
 }
 
+TEST_F(CreatureTest, ASpawnersRelayPassesOverThePlayersOwnWater) {
+    struct Case {
+        const char* tag;
+        bool spawns;
+    };
+    for (const Case& c : {Case{"Water", false}, Case{"Enemy", true}, Case{"Untagged", true}}) {
+        SCOPED_TRACE(c.tag);
+        auto* spawner = Creature<Projection_Spawner>({0, 0, 0});
+        engine::Handle<Projection_Spawner> handle(spawner);
+        spawner->_objectPrefab = Marker("Leftover");
+        auto* relay = spawner->gameObject().AddComponent<ContactRelay>();
+        relay->_operation = "SpawnObject";
+        relay->_ignoreTag = "Water";
+        engine::Collider* other = Shape({0, 0, 3});
+        other->gameObject().SetTag(c.tag);
+        relay->Relay(*other);
+        rt.Tick();
+        EXPECT_EQ(!handle, c.spawns);
+        EXPECT_EQ(ChildrenNamed("Leftover"), c.spawns ? 1 : 0);
+        if (handle) engine::DestroyImmediate(&handle->gameObject());
+        for (engine::Transform* t : map->transform().children()) engine::Destroy(&t->gameObject());
+        engine::DestroyImmediate(&other->gameObject());
+        rt.Tick();
+    }
+}
+
 TEST_F(CreatureTest, MaelstromPullRampsAfterItsCollisionAndItsGeyserComesAtFourPointNine) {
     Enemy* e = EnemyAt({0, 0, 0.5f});
     e->rb()->SetMass(1000);  // heavy enough to stay inside while it is pulled

@@ -298,6 +298,43 @@ std::vector<std::string> OverlapNames() {
 }
 }  // namespace
 
+TEST(PhysicsBodyTest, ShapesThatChangeSizeOrPlaceTakeEffectWhereTheyStand) {
+    Runtime rt(OneStepPerFrame());
+    StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    // A body resting on a child box that slides down and grows, step after step.
+    auto* body = new GameObject("body");
+    body->transform().SetPosition({0, 2, 0});
+    body->AddComponent<Rigidbody>();
+    auto* bodyRec = body->AddComponent<Recorder>();
+    auto* foot = new GameObject("foot", &body->transform());
+    foot->transform().SetLocalPosition({0, -0.5f, 0});
+    foot->AddComponent<BoxCollider>();
+    // A swelling trigger ball around a resting box.
+    auto* zone = new GameObject("zone");
+    zone->transform().SetPosition({4, 0.5f, 0});
+    auto* zoneShape = zone->AddComponent<SphereCollider>();
+    zoneShape->SetIsTrigger(true);
+    zoneShape->SetRadius(0.2f);
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    auto* crate = StaticBox("crate", {4, 0.5f, 1.5f}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    rt.RunFrames(100);
+    ASSERT_EQ(bodyRec->enters, 1);
+    EXPECT_EQ(zoneRec->triggerEnters, 0);
+    for (int i = 1; i <= 50; ++i) {
+        foot->transform().SetLocalPosition({0, -0.5f - 0.01f * i, 0});
+        foot->transform().SetLocalScale(Vector3::one() * (1 + 0.01f * i));
+        zone->transform().SetLocalScale(Vector3::one() * (1 + 0.2f * i));
+        rt.Tick();
+    }
+    rt.RunFrames(30);
+    // Foot 1.0 below the origin and 1.5 tall: the origin rests 1.75 above the floor.
+    EXPECT_NEAR(body->transform().position().y, 1.75f, 0.05f);
+    EXPECT_EQ(zoneRec->triggerEnters, 1) << "the swollen ball reaches the crate once";
+    EXPECT_EQ(zoneRec->triggerExits, 0);
+    EXPECT_EQ(Physics::OverlapSphere({4, 0.5f, 1.0f}, 0.01f).size(), 2u) << "the query sees the new size";
+}
+
 TEST(PhysicsQueryTest, OverlapSphereNearestFirstStableAcrossRuns) {
     std::vector<std::string> first = OverlapNames();
     std::vector<std::string> expected{"inside box", "near ball", "enemy box", "tie a", "tie b", "far box", "|", "enemy box"};

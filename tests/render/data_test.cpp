@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include <unistd.h>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
@@ -350,4 +357,64 @@ TEST(Headless, ComponentsAndHooksWorkWithoutGl) {
     engine::Destroy(g);
     rt.Tick();
     EXPECT_TRUE(rw.meshRenderers().empty());
+}
+
+namespace {
+
+std::string Chunk(const char* type, const std::string& body) {
+    std::string o;
+    for (int i = 3; i >= 0; --i) o += static_cast<char>((body.size() >> (8 * i)) & 255);
+    return o + type + body + std::string(4, '\0');  // the decoder does not check CRCs
+}
+
+}  // namespace
+
+// A PNG cut short anywhere, or one whose image data chunk is empty (stb_image then
+// copies zero bytes from a null buffer, which the sanitizers stop on; found by
+// fuzz_png), is no image, and as a texture the placeholder with one error line naming
+// the file.
+TEST(PngLoading, TruncatedFilesAreNoImageAndOneErrorLine) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("douse_png_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Cut");
+    Image img;
+    img.width = img.height = 16;
+    for (int i = 0; i < 16 * 16; ++i)
+        img.rgba.insert(img.rgba.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7), 90, 255});
+    ASSERT_TRUE(img.SavePng((dir / "whole.png").string()));
+    std::ifstream in(dir / "whole.png", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(whole.size(), 60u);
+    ASSERT_EQ(Image::DecodePng(reinterpret_cast<const unsigned char*>(whole.data()), whole.size()).width, 16);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"Empty", ""},
+        {"Signature", whole.substr(0, 8)},
+        {"HalfHeader", whole.substr(0, 20)},
+        {"HeaderOnly", whole.substr(0, 33)},
+        {"HalfData", whole.substr(0, 33 + (whole.size() - 33 - 12) / 2)},
+        {"EmptyData", whole.substr(0, 33) + Chunk("IDAT", "") + Chunk("IEND", "")},
+    };
+    Resources::SetRoot(dir);
+    Resources::ClearCache();
+    for (const Case& c : cases) {
+        Image decoded = Image::DecodePng(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(decoded.width, 0) << c.name;
+        EXPECT_TRUE(decoded.rgba.empty()) << c.name;
+        std::string file = (dir / "Cut" / (std::string(c.name) + ".png")).string();
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        LogCapture log;
+        TextureRef t = LoadTexture(std::string("Cut/") + c.name);
+        ASSERT_TRUE(t) << c.name;
+        EXPECT_TRUE(t->isPlaceholder()) << c.name;
+        EXPECT_EQ(log.Count(file, LogLevel::Error), 1) << c.name;
+        EXPECT_EQ(log.lines().size(), 1u) << c.name;
+        EXPECT_EQ(log.Count("PNG ()"), 0) << c.name;  // a reason is always given
+    }
+    Resources::ClearCache();
+    fs::remove_all(dir);
 }

@@ -34,11 +34,14 @@ TEST_F(AdsFixture, SetUpStartsTheSdkForThisDeviceThenAttributionBannerAndBothLoa
         EXPECT_TRUE(ads->isEnableInterstitial() && ads->isEnableRewarded() && ads->isEnableBanner());
         EXPECT_TRUE(Sdk().banner().visible);
         EXPECT_EQ(Sdk().banner().placement, "MY_BANNER_PLACEMENT");
-        EXPECT_TRUE(bannerBackground->gameObject().activeSelf());
+        // The background waits for the banner itself: an empty strip never shows.
+        EXPECT_FALSE(Sdk().banner().loaded);
+        EXPECT_FALSE(bannerBackground->gameObject().activeSelf());
         Run(0.2);
         EXPECT_TRUE(Sdk().IsInterstitialReady("inter"));
         EXPECT_TRUE(ads->IsRewardedAdReady());
         EXPECT_EQ(record.Count("banner_show"), 1);
+        EXPECT_TRUE(bannerBackground->gameObject().activeSelf());
     }
 }
 

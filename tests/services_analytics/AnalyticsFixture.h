@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -33,7 +35,7 @@ protected:
     void SetUp() override {
         QVManager::SetTestBuildOverride(true);
         folder = fs::temp_directory_path() /
-                 ("douse_analytics_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("douse_analytics_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         engine::DataFolder::Set(folder);
@@ -88,8 +90,9 @@ protected:
         rt->Tick();
     }
 
-    // Runs frames until pred holds or wallSeconds pass; the longest frame is kept.
-    bool RunUntil(const std::function<bool()>& pred, double wallSeconds = 10) {
+    // Runs frames until pred holds or wallSeconds pass; the longest frame is kept.  The
+    // bound is loose because real sockets answer slowly on a loaded machine.
+    bool RunUntil(const std::function<bool()>& pred, double wallSeconds = 30) {
         auto end = WallClock::now() + std::chrono::duration<double>(wallSeconds);
         while (WallClock::now() < end) {
             if (pred()) return true;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "platform/engine/Template.h"
 #include "platform/render/RenderWorld.h"
@@ -122,6 +123,44 @@ TEST_F(UiFixture, VerticalAndGridGroupsPlaceChildrenFromTheTopLeft) {
     EXPECT_NEAR(cells[3]->worldRect().x, 124, 1e-3f);
     EXPECT_NEAR(cells[3]->worldRect().max().y, 800 - 110, 1e-3f);
     EXPECT_NEAR(cells[3]->worldRect().width, 200, 1e-3f);
+}
+
+// The layout pass runs only after a change; each kind of change made between two
+// frames, after the layout has settled, shows on the next frame.
+TEST_F(UiFixture, EveryKindOfLayoutChangeShowsOnTheNextFrame) {
+    GameObject* list = Element("List", {624, 1344}, {400, 1000});
+    auto* group = list->AddComponent<ui::VerticalLayoutGroup>();
+    std::vector<GameObject*> items;
+    for (int i = 0; i < 3; ++i) items.push_back(Element("Item", {0, 0}, {100, 50}, &list->transform()));
+    auto top = [&](int i) { return items[static_cast<size_t>(i)]->GetComponent<ui::RectTransform>()->worldRect().max().y; };
+    for (int i = 0; i < 3; ++i) rt.Tick();
+    // List spans y 844..1844; the items stack from its top edge.
+    ASSERT_NEAR(top(1), 1844 - 50, 1e-3f);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int item;
+        float expectedTop;
+    } cases[] = {
+        {"group spacing", [&] { group->spacing = 10; }, 1, 1844 - 60},
+        {"group padding", [&] { group->padding.top = 20; }, 0, 1844 - 20},
+        {"an item hidden", [&] { items[0]->SetActive(false); }, 1, 1844 - 20},
+        {"an item shown", [&] { items[0]->SetActive(true); }, 1, 1844 - 20 - 60},
+        {"sibling order", [&] { items[2]->transform().SetAsFirstSibling(); }, 2, 1844 - 20},
+        {"list height", [&] { list->GetComponent<ui::RectTransform>()->sizeDelta = {400, 800}; }, 2, 1744 - 20},
+        {"list moved by its transform", [&] { list->transform().SetLocalPosition({0, 100, 0}); }, 2, 1844 - 20},
+        {"an item removed", [&] { items[2]->transform().SetParent(nullptr); }, 0, 1844 - 20},
+    };
+    for (auto& c : cases) {
+        c.change();
+        rt.Tick();
+        EXPECT_NEAR(top(c.item), c.expectedTop, 1e-3f) << c.what;
+    }
+    // The screen size alone changes the canvas scale, so the layout follows it.
+    engine::Screen::SetSize(624, 1344);
+    rt.Tick();
+    EXPECT_NEAR(canvas->scaleFactor(), 0.5f, 1e-6f);
+    EXPECT_NEAR(top(0), (1844 - 20) * 0.5f, 1e-3f);
 }
 
 TEST(UiTemplates, WidgetsLoadFromATemplateWithTheirFields) {

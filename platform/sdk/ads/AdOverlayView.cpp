@@ -74,7 +74,9 @@ AdOverlayView* AdOverlayView::Create(AdMediation& mediation) {
     engine::DontDestroyOnLoad(*root);
     auto* canvas = root->AddComponent<ui::Canvas>();
     canvas->sortingOrder = 30000;  // above every game canvas
-    root->AddComponent<ui::CanvasScaler>();
+    // Scaled by the screen height like the game's canvases, so the banner covers exactly
+    // the strip they keep free for it at every aspect ratio.
+    root->AddComponent<ui::CanvasScaler>()->matchWidthOrHeight = 1;
     auto* view = root->AddComponent<AdOverlayView>();
     view->mediation_ = &mediation;
     AdMediation* m = &mediation;
