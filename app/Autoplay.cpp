@@ -339,12 +339,12 @@ std::string AnswerOffer(engine::Runtime& rt, Hand& hand, Game& game, bool accept
         // The advertisement may still be loading: a person waits a moment for it.
         gearvane::QVManager* qv = gearvane::QVManager::instance.get();
         gearvane::AdsManager* ads = qv ? qv->adsManager.get() : nullptr;
-        for (int i = 0; ads && i < 600 && !ads->IsRewardedAdReady(); ++i) rt.Tick();
+        for (int i = 0; ads && i < 600 && !ads->IsRewardedAdReady() && !rt.quitRequested(); ++i) rt.Tick();
         // The offer's row is laid out when drawn; a run without a window lays it out here.
         if (engine::Transform* row = pick->transform().parent())
             if (auto* layout = row->gameObject().GetComponent<ui::LayoutGroup>()) layout->Arrange();
         hand.Tap(Center(*pick));
-        for (int i = 0; i < 3600 && !playBack(); ++i) {
+        for (int i = 0; i < 3600 && !playBack() && !rt.quitRequested(); ++i) {
             // Nothing came on screen: the tap did nothing, so the offer stays as it was.
             if (i == 30 && !sdk::AdMediation::Get().overlay().visible()) break;
             // The reward comes only to whoever watches the advertisement to its end.
@@ -357,7 +357,7 @@ std::string AnswerOffer(engine::Runtime& rt, Hand& hand, Game& game, bool accept
     }
     // Declined, or no rewarded advertisement came: no thanks.
     if (offer->bNoThanks && offer->bNoThanks->gameObject().activeInHierarchy()) hand.Tap(Center(*offer->bNoThanks));
-    for (int i = 0; i < 3600 && !playBack(); ++i) {
+    for (int i = 0; i < 3600 && !playBack() && !rt.quitRequested(); ++i) {
         CloseAdWhenAllowed();
         hand.Step();
         rt.Tick();
@@ -438,7 +438,10 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
     for (int n = 0; n < options.levels && !rt.quitRequested(); ++n) {
         // The home screen, with the level built (or a level a script has started).
         const bool started = n == 0 && QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Playing;
-        for (int i = 0; !started && i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home); ++i) rt.Tick();
+        for (int i = 0; !started && i < 600 && !(QVBehaviour::GAME && QVBehaviour::GAME->state() == States::Home) && !rt.quitRequested();
+             ++i)
+            rt.Tick();
+        if (rt.quitRequested()) break;
         Game* game = QVBehaviour::GAME.get();
         if (!game || (!started && game->state() != States::Home)) {
             engine::Log::Error("[autoplay] the game never reached its home screen; stopping");
@@ -450,11 +453,14 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         nlohmann::ordered_json weapons = EquippedNames(*game);
         int level = QVBehaviour::DATAMANAGER ? QVBehaviour::DATAMANAGER->GetLevel() : n + 1;
 
+        // A level's advertisements: from its home screen (the offer, PLAY) to the next one.
+        const int interstitials0 = Impressions(sdk::AdFormat::Interstitial);
+        const int rewardeds0 = Impressions(sdk::AdFormat::Rewarded);
         // The bonus offer: taken on some visits, declined on others.
         const bool accept = options.offers == OfferAnswer::Random ? std::bernoulli_distribution(0.5)(offerChoice)
                                                                    : options.offers == OfferAnswer::Accept;
         std::string offer = started ? "" : AnswerOffer(rt, hand, *game, accept);
-        while (hand.busy()) {
+        while (hand.busy() && !rt.quitRequested()) {
             hand.Step();
             rt.Tick();
         }
@@ -462,19 +468,18 @@ int RunAutoplay(engine::Runtime& rt, const AutoplayOptions& options) {
         if (ui::Button* play = started ? nullptr : ActiveButton(game->menuHome ? &game->menuHome->gameObject() : nullptr)) {
             hand.Tap(Center(*play));
             // An interstitial may come first; it pauses the game until it is closed.
-            for (int i = 0; i < 3600 && game->state() == States::Home; ++i) {
+            for (int i = 0; i < 3600 && game->state() == States::Home && !rt.quitRequested(); ++i) {
                 CloseAdWhenAllowed();
                 hand.Step();
                 rt.Tick();
             }
         }
+        if (rt.quitRequested()) break;
         if (game->state() == States::Home) game->SetState(States::Playing);
 
         nlohmann::ordered_json active = nlohmann::ordered_json::array();
         for (Bonus* b : BonusModule::GetActiveBonuses()) active.push_back(b->key);
         throws = 0;
-        int interstitials0 = Impressions(sdk::AdFormat::Interstitial);
-        int rewardeds0 = Impressions(sdk::AdFormat::Rewarded);
         douse::EnemyStats& stats = rt.Service<douse::EnemyStats>();
         stats = douse::EnemyStats(rt);
         double start = rt.time();

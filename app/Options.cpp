@@ -28,7 +28,8 @@ bool ToEquipKind(const std::string& s, int& kind) {
 const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
            "[--resources DIR] [--screenshot FILE] [--language CODE] [--autoplay N] [--report FILE] [--level-timeout S] "
-           "[--map PATH] [--offers accept|decline|random] [--equip KIND] [--script FILE] [--pref KEY=VALUE]... [--analytics-url URL] [--check-content] [--version] [--help]";
+           "[--map PATH] [--offers accept|decline|random] [--equip KIND] [--script FILE] [--pref KEY=VALUE]... "
+           "[--analytics-url URL] [--check-content] [--verbose] [--version] [--help]";
 }
 
 std::string UsageText() {
@@ -38,13 +39,16 @@ std::string UsageText() {
            "  --headless         no window, no GL, no sound device; simulated clock\n"
            "  --offscreen        render without a display (software GL); simulated clock\n"
            "  --window WxH       window size in pixels (default 540x1170)\n"
-           "  --frames N         run N frames, then quit\n"
+           "  --frames N         run N frames, then quit (in every mode, with --autoplay too; a script\n"
+           "                     that needs more frames fails)\n"
            "  --seed S           seed of the random source (same seed, same run)\n"
            "  --data-dir DIR     where progress and logs are kept (default $XDG_DATA_HOME/douse)\n"
-           "  --resources DIR    content folder (default: the source tree's Src/Resources)\n"
+           "  --resources DIR    content folder (default: $DOUSE_RESOURCES, else ../share/douse beside an\n"
+           "                     installed douse, else the source tree's Src/Resources)\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
            "  --language CODE    play in this language from now on (EN, FR, DE...)\n"
-           "  --autoplay N       let the bot play N levels through input events\n"
+           "  --autoplay N       let the bot make N attempts through input events: N levels played,\n"
+           "                     each won, lost or timed out (a lost level is tried again next attempt)\n"
            "  --report FILE      write the autoplay report as JSON\n"
            "  --level-timeout S  game seconds before the bot gives a level up (default 120; boss levels 3x)\n"
            "  --map PATH         build this map for the first level, whatever the stored level picks\n"
@@ -60,6 +64,8 @@ std::string UsageText() {
            "  --equip KIND       unlock every weapon and store KIND (FLUSH, WIDE... or 1-16) in all three slots\n"
            "  --check-content    load the scene, services and every template they need, report errors, exit\n"
            "                     (0 when all is well)\n"
+           "  --verbose          also print debug lines (throws, doors, levels built...) to standard error\n"
+           "                     and the log file\n"
            "\n"
            "Exit status: 0 done, 1 the game could not start or a run failed, 2 bad command line or\n"
            "unwritable output, 3 the data folder is in use by another douse.\n";
@@ -79,6 +85,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             o.help = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--version") {
             o.version = true;
         } else if (a == "--headless") {
@@ -116,9 +124,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             if (!value(o.language) || o.language.empty()) return fail("--language needs a language code");
         } else if (a == "--autoplay") {
             std::optional<int64_t> n;
-            if (!value(v) || !(n = ParseInteger(v, 1, kMaxAutoplayLevels)))
-                return fail("--autoplay needs a number of levels from 1 to " + std::to_string(kMaxAutoplayLevels));
-            o.autoplayLevels = static_cast<int>(*n);
+            if (!value(v) || !(n = ParseInteger(v, 1, kMaxAutoplayAttempts)))
+                return fail("--autoplay needs a number of attempts from 1 to " + std::to_string(kMaxAutoplayAttempts));
+            o.autoplayAttempts = static_cast<int>(*n);
         } else if (a == "--report") {
             if (!value(o.reportFile) || o.reportFile.empty()) return fail("--report needs a file");
         } else if (a == "--level-timeout") {
@@ -147,7 +155,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
             return fail("unknown option " + a);
         }
     }
-    if (!o.scriptFile.empty() && o.autoplayLevels > 0)
+    if (!o.scriptFile.empty() && o.autoplayAttempts > 0)
         return fail("--script and --autoplay do not go together; a script hands over with its bot step");
     return {};
 }

@@ -11,7 +11,7 @@ namespace douse {
 enum class DisplayMode { Windowed, Offscreen, Headless };
 
 // Bounds of the command line's numbers.
-inline constexpr int kMaxAutoplayLevels = 1000000;
+inline constexpr int kMaxAutoplayAttempts = 1000000;
 inline constexpr double kMaxLevelTimeout = 86400.0;
 
 struct AppOptions {
@@ -24,7 +24,7 @@ struct AppOptions {
     std::string resourcesDir;
     std::string screenshot;
     std::string language;  // a translation's code, upper or lower case
-    int autoplayLevels = 0;
+    int autoplayAttempts = 0;  // levels the bot plays, each won, lost or timed out
     std::string reportFile;
     double levelTimeout = 120.0;
     std::string map;                 // --map: the template the first level builds
@@ -34,6 +34,7 @@ struct AppOptions {
     std::string analyticsUrl;  // base address of the games service for this run
     bool checkContent = false;       // load what the game needs, report, exit
     int equipKind = 0;  // a weapon kind for all three slots, 0: keep the stored slots
+    bool verbose = false;  // debug lines to standard error and the log file too
     bool help = false;
     bool version = false;
 };

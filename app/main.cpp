@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
         std::printf("douse %s (%s)\n", DOUSE_APP_VERSION, DOUSE_APP_ID);
         return 0;
     }
+    if (opt.verbose) {
+        engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
+        engine::Log::SetFileLevel(engine::LogLevel::Debug);
+    }
 
     for (auto [option, file] : {std::pair{"--screenshot", &opt.screenshot}, std::pair{"--report", &opt.reportFile}}) {
         std::string why;
@@ -184,7 +188,10 @@ int CheckContent(const douse::AppOptions& opt) {
             code = render::DisplayExitCode();
         } else {
             code = douse::StartGame(runtime) ? 0 : 1;
-            std::printf("douse: content %s\n", code == 0 ? "ok" : "has errors (see above)");
+            if (code == 0)
+                std::printf("douse: content ok in %s\n", engine::Resources::Root().string().c_str());
+            else
+                std::printf("douse: content has errors (see above)\n");
             runtime.NotifyApplicationQuit();
             render::CloseDisplay(runtime);
         }
@@ -201,6 +208,13 @@ bool ScreenshotFailed(const douse::AppOptions& opt) {
     if (std::filesystem::file_size(opt.screenshot, ec) > 0 && !ec) return false;
     engine::Log::Error("[app] --screenshot " + opt.screenshot + ": no screenshot was written");
     return true;
+}
+
+// The end of a run that played frames: the count is what --frames is checked against.
+void EndRun(engine::Runtime& runtime) {
+    engine::Log::Debug("[app] ran " + std::to_string(runtime.frameCount()) + " frames");
+    runtime.NotifyApplicationQuit();
+    render::CloseDisplay(runtime);
 }
 
 // Everything that lives in the runtime; the runtime goes (and its objects with it)
@@ -243,14 +257,13 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
         run.levelTimeout = opt.levelTimeout;
         run.seed = engine::Random::Seed();
         int code = douse::RunScript(runtime, *script, run);
-        runtime.NotifyApplicationQuit();
-        render::CloseDisplay(runtime);
+        EndRun(runtime);
         return code;
     }
 
-    if (opt.autoplayLevels > 0) {
+    if (opt.autoplayAttempts > 0) {
         douse::AutoplayOptions bot;
-        bot.levels = opt.autoplayLevels;
+        bot.levels = opt.autoplayAttempts;
         bot.reportFile = opt.reportFile;
         bot.levelTimeout = opt.levelTimeout;
         bot.seed = engine::Random::Seed();
@@ -263,8 +276,7 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
                 if (runtime.frameCount() >= limit) runtime.RequestQuit();
             });
         int code = douse::RunAutoplay(runtime, bot);
-        runtime.NotifyApplicationQuit();
-        render::CloseDisplay(runtime);
+        EndRun(runtime);
         return code == 0 && ScreenshotFailed(opt) ? 1 : code;
     }
 
@@ -276,8 +288,7 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
         runtime.Tick();
         ++frame;
     }
-    runtime.NotifyApplicationQuit();
-    render::CloseDisplay(runtime);
+    EndRun(runtime);
     return ScreenshotFailed(opt) ? 1 : 0;
 }
 

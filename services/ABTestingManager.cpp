@@ -27,7 +27,7 @@ void ABTestingManager::Awake() {
 
 void ABTestingManager::Start() {
     const QVConfig* c = config();
-    if (c && c->ABDebugLog) engine::Log::Info("[AB Testing] : " + GetPlayerSample());
+    if (c && c->ABDebugLog) engine::Log::Debug("[AB Testing] : " + GetPlayerSample());
 }
 
 const QVConfig* ABTestingManager::config() const {

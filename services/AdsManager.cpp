@@ -249,9 +249,18 @@ float AdsManager::GetInterstitialDelay() const {
     return delayInterstitialOverride >= 0 ? delayInterstitialOverride : config().InterstitialInterval;
 }
 
+bool AdsManager::IsInterstitialLevelReached() const {
+    const int first = config().firstInterstitialLevel;
+    if (first <= 0) return true;
+    QVManager* q = qvManager();
+    return q && q->currentLevel() >= first;
+}
+
+// The level rule holds even when the interval is ignored: the first levels of a new
+// player stay free of interstitials whoever asks.
 bool AdsManager::IsInterstitialAdReady(bool ignoreDelay) const {
     return _canDisplayInterstitial && _isEnableInterstitial && (_delayInterstitial <= 0 || ignoreDelay) &&
-           Mediation().IsInterstitialReady(GetInterstitialKey());
+           IsInterstitialLevelReached() && Mediation().IsInterstitialReady(GetInterstitialKey());
 }
 
 bool AdsManager::ShowInterstitial(std::function<void()> callback, float delay, bool ignoreDelay) {

@@ -1,7 +1,8 @@
 // AdsManager: the services library's advertisement service.  Starts the ad-mediation
 // SDK, keeps a bottom banner, one interstitial and one rewarded ad loaded, decides when
 // an interstitial may show (a minimum interval in real time, a longer delay on the very
-// first run, and a skipped first chance in every run), pauses the game and the music
+// first run, a skipped first chance in every run, and none before a configured level
+// of play), pauses the game and the music
 // while a full-screen ad is on screen, hands a rewarded ad's result back to its caller,
 // counts shows and clicks for the session analytics and forwards every ad revenue to
 // the analytics SDK, adding up revenues too small to report ("FERROW_REVENUE").
@@ -72,6 +73,9 @@ public:
     void SetBannerTransparency();
     float GetInterstitialDelay() const;
     bool ShouldUseFirstInterDelay() const;
+    // The level last reported to the services manager has reached
+    // QVConfig.firstInterstitialLevel.
+    bool IsInterstitialLevelReached() const;
     void ResetInterstitialDelay() { _delayInterstitial = GetInterstitialDelay(); }
     void LoadInterstitial();
     void LoadRewardedAd();

@@ -186,7 +186,7 @@ void AnalyticsManager::PostDocument(const std::string& body) {
     if (!r) return;
     if (!RequestManager::IsPostable(r->GetUrlEmpty(kSessionPath))) {
         static bool told = false;
-        if (!told) engine::Log::Info(std::string(kRequestTag) + "no games-service address is set; sessions are not posted");
+        if (!told) engine::Log::Debug(std::string(kRequestTag) + "no games-service address is set; sessions are not posted");
         told = true;
         return;
     }

@@ -111,6 +111,7 @@ std::shared_ptr<QVConfig> QVConfig::FromJson(const Json& json, const std::string
     bind("rewardedResetDelay", c.rewardedResetDelay);
     bind("useCustomFirstInterDelay", c.useCustomFirstInterDelay);
     bind("firstInterstitialDelay", c.firstInterstitialDelay);
+    bind("firstInterstitialLevel", c.firstInterstitialLevel);
     bind("PauseGameDuringAd", c.PauseGameDuringAd);
     bind("activeLogs", c.activeLogs);
     bind("overrideSettingsWindow", c.overrideSettingsWindow);

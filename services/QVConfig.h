@@ -63,6 +63,8 @@ public:
     bool rewardedResetDelay = false;
     bool useCustomFirstInterDelay = false;
     float firstInterstitialDelay = 300;
+    // No interstitial shows before the game has started this level (0: from the first).
+    int firstInterstitialLevel = 0;
     bool PauseGameDuringAd = true;
     int activeLogs = QVLogCategories::None;
     bool overrideSettingsWindow = false;

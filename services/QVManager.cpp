@@ -40,7 +40,7 @@ void QVManager::Awake() {
         own->ABDebugLog = false;
         qvConfig = own;
     }
-    engine::Log::Info("[Gearvane] QVManager : Initialize !");
+    engine::Log::Debug("[Gearvane] QVManager : Initialize !");
 }
 
 void QVManager::Start() {

@@ -50,10 +50,10 @@ void TyphoonBonus::Deactivate() {
     if (MenuGame* m = InGameMenu()) m->SetTyphoonButton(false);
 }
 
-void Bear::Activate() { engine::Log::Info("bear activated"); }
-void Bear::Deactivate() { engine::Log::Info("bear deactivated"); }
+void Bear::Activate() { engine::Log::Debug("bear activated"); }
+void Bear::Deactivate() { engine::Log::Debug("bear deactivated"); }
 
-void Hotdog::Activate() { engine::Log::Info("hotdog activated"); }
-void Hotdog::Deactivate() { engine::Log::Info("hotdog deactivated"); }
+void Hotdog::Activate() { engine::Log::Debug("hotdog activated"); }
+void Hotdog::Deactivate() { engine::Log::Debug("hotdog deactivated"); }
 
 }  // namespace douse

@@ -35,14 +35,14 @@ void FurnaceController::AutoDoorTimers(float dt) {
 }
 
 void FurnaceController::OpenDoor() {
-    engine::Log::Info("open door", &gameObject());
+    engine::Log::Debug("open door", &gameObject());
     _isDoorMoving = true;
     _timerToMoveDoor = 0;
     _doorTargetedRotation = OpenPose();
 }
 
 void FurnaceController::CloseDoor() {
-    engine::Log::Info("close door", &gameObject());
+    engine::Log::Debug("close door", &gameObject());
     _isDoorMoving = true;
     _timerToMoveDoor = 0;
     _doorTargetedRotation = engine::Quaternion::identity();

@@ -31,7 +31,7 @@ engine::TemplateRef ResourcesManager::GetMap() {
     DataManager* d = dataManager();
     const int level = d ? d->GetLevel() : DataManager::DEFAULT_LEVEL;
     const int boss = d ? d->BossLevel() : 0;
-    engine::Log::Info("Level : " + std::to_string(level) + " | Boss : " + std::to_string(boss));
+    engine::Log::Debug("Level : " + std::to_string(level) + " | Boss : " + std::to_string(boss));
 
     const int n = engine::SaturatingAdd(level, -1);
     const int count = static_cast<int>(_maps.size());

@@ -93,7 +93,7 @@ engine::GameObject* PrefabThrower::Throw() {
     engine::GameObject* projectile = engine::Instantiate(_prefabToGenerate, t.position() + offset, t.rotation());
     if (!projectile) return nullptr;
     const std::string& name = _prefabToGenerate->name();
-    engine::Log::Info(name);
+    engine::Log::Debug(name);
 
     if (const ThrowSound* s = FindThrowSound(name)) {
         float pitch = engine::Random::Range(s->pitchMin, s->pitchMax);

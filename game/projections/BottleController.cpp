@@ -72,7 +72,7 @@ void BottleController::CollideWithWater() {
 
 void BottleController::Pour() {
     const float level = Level();
-    engine::Log::Info("[bottle] level " + std::to_string(level), this);
+    engine::Log::Debug("[bottle] level " + std::to_string(level), this);
     if (gearvane::SoundManager* s = SoundOf(*this))
         fillSound_ = s->PlayEffect("FillBottleCut", 0.7f, 2 * level, &transform(), 100.0f, false, Key(), 0.03f);
     SetLevel(level + 0.1f);

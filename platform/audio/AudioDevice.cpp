@@ -22,7 +22,7 @@ bool g_toldNoOutput = false;
 bool AudioDevice::Acquire() {
     if (g_refs++ > 0) return g_context != nullptr;
     if (!outputWanted()) {
-        if (!g_toldNoOutput) engine::Log::Info("[audio] no sound output wanted (null driver); sounds keep time silently");
+        if (!g_toldNoOutput) engine::Log::Debug("[audio] no sound output wanted (null driver); sounds keep time silently");
         g_toldNoOutput = true;
         return false;
     }

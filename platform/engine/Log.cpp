@@ -20,6 +20,7 @@ struct LogState {
     std::string path;
     long size = 0;
     LogLevel consoleLevel = LogLevel::Info;
+    LogLevel fileLevel = LogLevel::Info;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextSink = 1;
 };
@@ -53,6 +54,7 @@ void OpenLogFile(LogState& s, const std::string& path) {
 
 const char* LevelName(LogLevel l) {
     switch (l) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -68,7 +70,7 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
     std::string text = std::string(LevelName(level)) + ": " + line.message;
     if (!line.context.empty()) text += " (" + line.context + ")";
     if (level >= s.consoleLevel) std::fprintf(stderr, "%s\n", text.c_str());
-    if (s.file) {
+    if (s.file && level >= s.fileLevel) {
         std::time_t now = std::time(nullptr);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
@@ -86,6 +88,7 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
     for (auto& [id, sink] : sinks) sink(line);
 }
 
+void Log::Debug(std::string_view m, const Object* c) { Write(LogLevel::Debug, m, c); }
 void Log::Info(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c); }
 void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
 void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
@@ -102,6 +105,7 @@ void Log::CloseFile() {
 }
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::SetFileLevel(LogLevel level) { State().fileLevel = level; }
 
 int Log::AddSink(Sink sink) {
     int id = State().nextSink++;

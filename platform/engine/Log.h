@@ -1,5 +1,6 @@
-// Log: info, warning and error lines to standard error and to a log file in the
-// data folder.  Lines may name a context object.  Tests can capture lines.
+// Log: debug, info, warning and error lines to standard error and to a log file in the
+// data folder.  Debug lines (the game's running commentary) are left out of both unless
+// asked for.  Lines may name a context object.  Tests can capture lines.
 #pragma once
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace engine {
 
 class Object;
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 struct LogLine {
     LogLevel level;
@@ -20,6 +21,7 @@ struct LogLine {
 };
 
 namespace Log {
+void Debug(std::string_view message, const Object* context = nullptr);
 void Info(std::string_view message, const Object* context = nullptr);
 void Warning(std::string_view message, const Object* context = nullptr);
 void Error(std::string_view message, const Object* context = nullptr);
@@ -28,8 +30,11 @@ void Write(LogLevel level, std::string_view message, const Object* context = nul
 // Opens (appends to) the log file; lines before this go to standard error only.
 void OpenFile(const std::string& path);
 void CloseFile();
-// Lines below this level are not printed to standard error (they still reach sinks).
+// Lines below this level are not printed to standard error (they still reach sinks);
+// Info by default.
 void SetConsoleLevel(LogLevel level);
+// Lines below this level are not written to the log file; Info by default.
+void SetFileLevel(LogLevel level);
 
 using Sink = std::function<void(const LogLine&)>;
 int AddSink(Sink sink);

@@ -71,11 +71,29 @@ void Resources::SetRoot(const fs::path& root) {
     S().misses.clear();
 }
 
+namespace {
+
+// The content of an installed game: share/douse beside the bin folder of the executable.
+fs::path InstalledRoot() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    fs::path root = (exe.parent_path() / DOUSE_INSTALLED_CONTENT).lexically_normal();
+    return fs::is_directory(root / "Scenes", ec) ? root : fs::path();
+}
+
+}  // namespace
+
 const fs::path& Resources::Root() {
     ResourceState& s = S();
     if (!s.rootSet) {
         const char* env = std::getenv("DOUSE_RESOURCES");
-        s.root = env && *env ? fs::path(env) : fs::path(DOUSE_SOURCE_DIR) / "Src" / "Resources";
+        if (env && *env)
+            s.root = env;
+        else if (fs::path installed = InstalledRoot(); !installed.empty())
+            s.root = installed;
+        else
+            s.root = fs::path(DOUSE_SOURCE_DIR) / "Src" / "Resources";
         s.rootSet = true;
     }
     return s.root;

@@ -31,8 +31,9 @@ struct JsonAsset {
 using JsonAssetRef = std::shared_ptr<const JsonAsset>;
 
 namespace Resources {
-// Root folder of the resources; found from the source tree the binary was built from
-// unless set (by --resources or DOUSE_RESOURCES).
+// Root folder of the resources: the one set (by --resources), else DOUSE_RESOURCES, else
+// the installed content beside the executable (../share/douse), else the source tree the
+// binary was built from.
 void SetRoot(const std::filesystem::path& root);
 const std::filesystem::path& Root();
 // Full path of an existing file for a resource path and any of the extensions; empty if none.

@@ -409,7 +409,7 @@ bool NavigationWorld::Build() {
     im.walkableClimb = s.agentClimb;
     im.MakeCrowd(im.crowdCapacity);
     lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Log::Info("[navigation] navigation mesh: " + std::to_string(pmesh->npolys) + " polygons from " + std::to_string(ntris) +
+    Log::Debug("[navigation] navigation mesh: " + std::to_string(pmesh->npolys) + " polygons from " + std::to_string(ntris) +
               " triangles");
     for (auto& a : im.agents) a->waiting = true;
     return true;

@@ -209,7 +209,7 @@ bool Display::Open(const DisplayOptions& options) {
         std::string error;
         if (!renderer_->Init(error)) return fail(1, "[render] " + error);
         UpdateSize();
-        engine::Log::Info(std::string("[render] ") + ModeName(options_.mode) + " " + std::to_string(width_) + "x" +
+        engine::Log::Debug(std::string("[render] ") + ModeName(options_.mode) + " " + std::to_string(width_) + "x" +
                           std::to_string(height_) + " on " + driver + ", " +
                           reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
                           reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");

@@ -1020,7 +1020,7 @@ void GlRenderer::DrawFrame(RenderWorld& world, int width, int height) {
     } else {
         size_t linked = 0;
         for (auto& p : d.programs) linked += p->pending() ? 0 : 1;
-        engine::Log::Info("[render] the first frame linked " + std::to_string(linked) + " of " +
+        engine::Log::Debug("[render] the first frame linked " + std::to_string(linked) + " of " +
                           std::to_string(d.programs.size()) + " shader programs; the rest follow one a frame");
     }
 }

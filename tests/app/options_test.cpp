@@ -8,7 +8,7 @@ TEST(Options, ParsesEveryFlag) {
     AppOptions o;
     auto r = ParseOptions({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "/tmp/d", "--resources", "/r",
                            "--window", "400x800", "--screenshot", "s.png", "--autoplay", "5", "--report", "r.json",
-                           "--level-timeout", "60", "--analytics-url", "http://127.0.0.1:8765/v"},
+                           "--level-timeout", "60", "--analytics-url", "http://127.0.0.1:8765/v", "--verbose"},
                           o);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(o.mode, DisplayMode::Headless);
@@ -19,10 +19,11 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_EQ(o.windowWidth, 400);
     EXPECT_EQ(o.windowHeight, 800);
     EXPECT_EQ(o.screenshot, "s.png");
-    EXPECT_EQ(o.autoplayLevels, 5);
+    EXPECT_EQ(o.autoplayAttempts, 5);
     EXPECT_EQ(o.reportFile, "r.json");
     EXPECT_DOUBLE_EQ(o.levelTimeout, 60.0);
     EXPECT_EQ(o.analyticsUrl, "http://127.0.0.1:8765/v");
+    EXPECT_TRUE(o.verbose);
 }
 
 TEST(Options, KeepsEveryPrefInOrder) {

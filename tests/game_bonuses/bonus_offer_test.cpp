@@ -106,11 +106,15 @@ TEST_F(OfferTest, AWatchedRewardUnlocksTheBonusAndBringsPlayBack) {
 TEST_F(OfferTest, DecliningClosesTheOfferWithOrWithoutAnInterstitial) {
     for (bool adsReady : {false, true}) {
         SCOPED_TRACE(adsReady ? "after an interstitial" : "no advertisement");
-        Boot(2);
+        // Interstitials start with the third level, once a game of it has begun.
+        Boot(3);
         if (adsReady) {
+            gearvane::QVManager& qv = *gearvane::QVManager::instance;
+            qv.OnGameStarted(3);
+            qv.OnGameFinished(false);
             // The run's first chance is skipped; the next comes once the interval is over.
-            gearvane::QVManager::instance->adsManager->ShowInterstitial();
-            Frames(35 * 60);
+            qv.adsManager->ShowInterstitial();
+            Frames(65 * 60);
         }
         Frames(2);
         ASSERT_TRUE(Shown(offer()));

@@ -5,6 +5,7 @@
 // drawn with 4x4 supersampling so the edges stay smooth at any size.
 //
 //   cmake --build build --target douse_icons && build/tools/icons/douse_icons Src/Resources/Sprites/Weapons Src/Resources/Player/UI Src/Resources/Sprites/I18n Src/Resources/Sprites/Bonuses
+//   build/tools/icons/douse_icons --app-icon desktop/douse.png   (the desktop icon)
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -446,12 +447,56 @@ std::vector<unsigned char> Paint(const Picture& p) {
     return rgba;
 }
 
+// The application's icon for desktops (256x256): a candle on a water-blue badge, its
+// flame just doused by a falling drop, a splash at its wick.
+Picture AppIcon() {
+    return {"douse", 256, 256, [](float x, float y, float& r, float& g, float& b, float& a) {
+                float badge = Box(x, y, 0.5f, 0.5f, 0.46f, 0.46f, 0.2f);
+                a = badge < 0 ? 1.0f : 0.0f;
+                if (a == 0) return;
+                // Sky at the top to deep water at the bottom, a light rim inside the edge.
+                Set(r, g, b, {0.30f + 0.25f * (1 - y), 0.55f + 0.30f * (1 - y), 0.95f});
+                if (y > 0.80f) Set(r, g, b, {0.05f, 0.35f, 0.75f});
+                if (badge > -0.02f) Set(r, g, b, {0.80f, 0.92f, 1.0f});
+                float shadow = Ellipse(x, y, 0.5f, 0.82f, 0.20f, 0.035f);
+                if (shadow < 0) Set(r, g, b, {0.03f, 0.25f, 0.55f});
+                float wax = Box(x, y, 0.5f, 0.62f, 0.12f, 0.20f, 0.05f);
+                float drip = Union(Ellipse(x, y, 0.42f, 0.50f, 0.035f, 0.07f), Ellipse(x, y, 0.585f, 0.47f, 0.03f, 0.05f));
+                if (Union(wax, drip) < 0) Set(r, g, b, {1.0f, 0.93f, 0.80f});
+                if (wax < 0 && x > 0.56f) Set(r, g, b, {0.93f, 0.80f, 0.66f});
+                float top = Ellipse(x, y, 0.5f, 0.42f, 0.12f, 0.03f);
+                if (top < 0) Set(r, g, b, {1.0f, 0.97f, 0.90f});
+                float wick = Segment(x, y, 0.5f, 0.42f, 0.5f, 0.35f, 0.012f);
+                if (wick < 0) Set(r, g, b, {0.25f, 0.2f, 0.2f});
+                // The last of the flame, half drowned, and the drop coming down on it.
+                float flame = Union(Circle(x, y, 0.5f, 0.31f, 0.045f), Triangle(x, y, 0.458f, 0.30f, 0.542f, 0.30f, 0.5f, 0.22f));
+                if (flame < 0) Set(r, g, b, {1.0f, 0.62f, 0.15f});
+                float drop = Drop(x, y, 0.5f, 0.17f, 0.9f);
+                if (drop < 0) Set(r, g, b, y < 0.17f ? Rgb{0.85f, 0.97f, 1.0f} : Rgb{0.55f, 0.85f, 1.0f});
+                float splash = Union(Union(Circle(x, y, 0.36f, 0.33f, 0.025f), Circle(x, y, 0.64f, 0.33f, 0.025f)),
+                                     Union(Circle(x, y, 0.31f, 0.25f, 0.018f), Circle(x, y, 0.69f, 0.25f, 0.018f)));
+                if (splash < 0) Set(r, g, b, {0.80f, 0.95f, 1.0f});
+            }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--app-icon") {
+        const Picture icon = AppIcon();
+        std::vector<unsigned char> rgba = Paint(icon);
+        if (!stbi_write_png(argv[2], icon.width, icon.height, 4, rgba.data(), icon.width * 4)) {
+            std::fprintf(stderr, "douse_icons: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%s\n", argv[2]);
+        return 0;
+    }
     if (argc < 3 || argc > 5 || argv[1][0] == '-' || argv[2][0] == '-' || (argc >= 4 && argv[3][0] == '-') ||
         (argc == 5 && argv[4][0] == '-')) {
-        std::fprintf(stderr, "usage: douse_icons WEAPON_ICON_FOLDER CONTROL_SPRITE_FOLDER [FLAG_FOLDER [BONUS_ICON_FOLDER]]\n");
+        std::fprintf(stderr,
+                     "usage: douse_icons WEAPON_ICON_FOLDER CONTROL_SPRITE_FOLDER [FLAG_FOLDER [BONUS_ICON_FOLDER]]\n"
+                     "       douse_icons --app-icon PNG_FILE\n");
         return 2;
     }
     std::string folder = argv[1];

@@ -102,7 +102,7 @@ void NoteNoDevice(const std::string& what) {
     static bool told = false;
     if (told) return;
     told = true;
-    engine::Log::Info("[haptics] no rumble device; haptics are recorded only (first: " + what + ")");
+    engine::Log::Debug("[haptics] no rumble device; haptics are recorded only (first: " + what + ")");
 }
 }  // namespace
 
