@@ -1,6 +1,7 @@
 // The Bullet world behind PhysicsWorld.  Internal to this folder.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,6 +47,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         int order;
     };
     std::vector<Touch> touches;
+    std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches by packed ids, then gathering order
+    // Receivers of the report being delivered (reports are never delivered re-entrantly).
+    std::vector<Handle<Component>> receiverScratch;
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
