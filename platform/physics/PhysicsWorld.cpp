@@ -432,6 +432,16 @@ btRigidBody* PhysicsWorld::Impl::Ready(BodyRec* b) {
     return b->inWorld ? b->rb.get() : nullptr;
 }
 
+void PhysicsWorld::Impl::ChooseBroadphaseMode() {
+    // New pairs are found either by a search around each shape whose bounds left their
+    // margin, or once per step by one walk of the whole tree; the walk pays once most of
+    // the moving shapes leave their margins (thousands of flying drops), the searches while
+    // few do (piles at rest).  Chosen right after a step, so every shape added or moved
+    // before the next one is met by the same way of finding pairs.
+    const btDbvtBroadphase& bp = broadphase;
+    broadphase.m_deferedcollide = static_cast<int>(bp.m_updates_done) * 2 > bp.m_sets[0].m_leaves;
+}
+
 btTransform PhysicsWorld::Impl::ShapeFrame(const ColliderRec& r) const {
     if (r.standalone) return r.object->getWorldTransform();
     return r.body->rb->getWorldTransform() * r.localToBody;
@@ -443,9 +453,6 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::mak
     impl_->owner = this;
     impl_->world.setGravity(Bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
-    // New pairs are found once per step by one walk of the tree, not by a search for every
-    // shape whose bounds moved: with thousands of flying drops that is most of them.
-    impl_->broadphase.m_deferedcollide = true;
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());
     stageId_ = runtime_.AddStageCallback(Stage::PhysicsSimulate, [this] { Step(static_cast<float>(runtime_.options().fixedDelta)); });
 }
@@ -832,6 +839,7 @@ void PhysicsWorld::Step(float dt) {
     }
     im.world.stepSimulation(dt, 0);
     ++stepCount_;
+    im.ChooseBroadphaseMode();
     im.WriteBack();
     im.Report();
 }

@@ -65,6 +65,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // The same for a shape of its own (a trigger or a shape without a body).
     bool ResizeInPlace(physics_detail::ColliderRec& r, const physics_detail::Placement& pl);
     void Flush();
+    // Sets how the broadphase finds new pairs until the next step (see the .cpp).
+    void ChooseBroadphaseMode();
     // The body's Bullet object once pending changes are applied (null when out).
     btRigidBody* Ready(physics_detail::BodyRec* b);
     btTransform ShapeFrame(const physics_detail::ColliderRec& r) const;
