@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/Startup.h"
+#include "game/enemies/Boss.h"
 #include "game/enemies/Enemy.h"
 #include "game/flow/Flow.h"
+#include "game/player/Player.h"
 #include "game/ui/AimHint.h"
 #include "game/ui/LevelLabel.h"
 #include "game/ui/MenuCustomize.h"
@@ -25,6 +27,9 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Template.h"
+#include "platform/render/Components.h"
+#include "platform/render/Mesh.h"
 #include "platform/ui/UI.h"
 #include "services/ADataManager.h"
 #include "services/AdsManager.h"
@@ -91,6 +96,8 @@ protected:
     // Home on `level` with a fresh level built; any screen the test opened is closed.
     static void Home(int level) {
         gearvane::ADataManager::SetInt(DataManager::LEVEL, level);
+        // The map of this level, not the one cached since the last win.
+        if (ResourcesManager* maps = QVBehaviour::RESOURCESMANAGER.get()) maps->mapLast = nullptr;
         if (game().state() == Game::States::Home) game().SetState(Game::States::Lose);
         if (gearvane::SettingManager* s = Settings())
             if (s->settingsWindow) s->settingsWindow->Hide();
@@ -177,6 +184,32 @@ protected:
             }
     }
 
+    // Where a 3D object shows on screen: the box around its visible meshes, in pixels from
+    // the bottom-left like the controls' rectangles.
+    static ui::Rect ScreenBox(const engine::GameObject& root) {
+        const render::Camera* camera = render::Camera::main();
+        engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        if (!camera) return {};
+        for (render::MeshRenderer* r : root.GetComponentsInChildren<render::MeshRenderer>()) {
+            const render::Mesh* mesh = r->visible ? r->currentMesh() : nullptr;
+            if (!mesh || mesh->vertices.empty()) continue;
+            const render::Bounds b = mesh->bounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                engine::Vector3 p{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y, corner & 4 ? b.max.z : b.min.z};
+                engine::Vector3 s = camera->WorldToScreenPoint(r->transform().TransformPoint(p));
+                if (s.z <= 0) continue;
+                lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+                hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+            }
+        }
+        if (hi.x < lo.x) return {};
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    static bool Overlap(const ui::Rect& a, const ui::Rect& b) {
+        return std::min(a.x + a.width, b.x + b.width) > std::max(a.x, b.x) &&
+               std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
+    }
+
     static inline std::unique_ptr<engine::Runtime> runtime_;
     static inline fs::path folder_;
     static inline bool started_ = false;
@@ -229,6 +262,43 @@ TEST_F(Screens, EveryScreenKeepsItsControlsOnTheScreenAndApartAtFourSizes) {
         // The progress runs, then the continue button shows.
         Run(1.5);
         ExpectLaidOut(size, "win", 2);
+    }
+}
+
+// The bonus offer on the home screen hides nothing of the level: not the rig at the bottom,
+// not a creature of an ordinary map, not the boss hanging over a boss map.
+TEST_F(Screens, TheBonusOfferCoversNeitherTheRigNorTheCreatures) {
+    for (const ScreenSize& size : kSizes) {
+        engine::Screen::SetSize(size.width, size.height);
+        for (int level : {2, 6}) {
+            SCOPED_TRACE(std::string(size.name) + ", level " + std::to_string(level));
+            engine::Prefs::DeleteAll();
+            Home(level);
+            ASSERT_TRUE(game().map && game().map->isBoss == (level == 6)) << "not the map of level " << level;
+            AMenu* offer = menuHome()._bonusMenu.get();
+            ASSERT_TRUE(offer && offer->gameObject().activeInHierarchy()) << "no bonus offer";
+            std::vector<Control> rows;
+            for (ui::RectTransform* r : offer->gameObject().GetComponentsInChildren<ui::RectTransform>()) {
+                const engine::GameObject& g = r->gameObject();
+                if (&g == &offer->gameObject() || g.name() == "bNoThanks" || g.transform().parent() != &offer->transform())
+                    continue;
+                rows.push_back({PathOf(g), r->worldRect()});
+            }
+            ASSERT_GE(rows.size(), 2u) << "the offer has a caption and a row of buttons";
+
+            std::vector<Control> scene;
+            if (QVBehaviour::PLAYER) scene.push_back({"the rig", ScreenBox(QVBehaviour::PLAYER->gameObject())});
+            Map* map = game().map.get();
+            ASSERT_NE(map, nullptr);
+            for (Enemy* e : map->gameObject().GetComponentsInChildren<Enemy>()) scene.push_back({PathOf(e->gameObject()), ScreenBox(e->gameObject())});
+            for (Boss* b : map->gameObject().GetComponentsInChildren<Boss>()) scene.push_back({PathOf(b->gameObject()), ScreenBox(b->gameObject())});
+            ASSERT_GE(scene.size(), 2u) << "the rig and the level's creatures are on screen";
+            for (const Control& row : rows)
+                for (const Control& thing : scene)
+                    EXPECT_FALSE(Overlap(row.rect, thing.rect))
+                        << row.path << " covers " << thing.path << " (" << row.rect.y << ".." << row.rect.y + row.rect.height
+                        << " over " << thing.rect.y << ".." << thing.rect.y + thing.rect.height << " px from the bottom)";
+        }
     }
 }
 
@@ -291,12 +361,19 @@ TEST_F(Screens, TheAimingHintLastsUntilTheFirstKillOnLevelOneAndNeverReturns) {
     Play();
     ASSERT_TRUE(Hint()->Showing());
 
+    // A step's spawner puts creatures at the scene's root once play is on; putting out one
+    // of those is a first kill too.
     Enemy* enemy = AnEnemy();
     ASSERT_NE(enemy, nullptr);
-    enemy->ReceiveDamage(1e6f, DamageType::NEUTRAL);
+    engine::GameObject* spawned = engine::Instantiate(enemy->gameObject(), nullptr);
+    ASSERT_NE(spawned, nullptr);
     Run(0.1);
-    EXPECT_FALSE(Hint()->Showing()) << "the first kill ends the hint";
+    ASSERT_TRUE(Hint()->Showing()) << "a creature arriving is not a kill";
+    spawned->GetComponent<Enemy>()->ReceiveDamage(1e6f, DamageType::NEUTRAL);
+    Run(0.1);
+    EXPECT_FALSE(Hint()->Showing()) << "the first kill, of a creature spawned during play, ends the hint";
     EXPECT_EQ(gearvane::ADataManager::GetInt(AimHint::SEEN, 0), 1);
+    engine::Destroy(spawned);
 
     // Not on the next try of level 1, nor later.
     game().Lose();
