@@ -31,6 +31,7 @@
 #include "platform/render/Components.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/UI.h"
+#include "platform/ui/UiDraw.h"
 #include "services/ADataManager.h"
 #include "services/AdsManager.h"
 #include "services/QVManager.h"
@@ -210,6 +211,36 @@ protected:
                std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
     }
 
+    // Every text drawn now whose lines, laid out as the renderer lays them out, leave its
+    // box: a word wider than the box, or more lines than its height holds.
+    static std::vector<std::string> TextsThatDoNotFit() {
+        constexpr float kSlack = 1.0f;  // pixels
+        std::vector<std::string> out;
+        auto* canvases = runtime_->FindService<ui::CanvasRegistry>();
+        for (ui::Canvas* canvas : canvases ? canvases->Sorted() : std::vector<ui::Canvas*>{}) {
+            for (ui::Graphic* g : canvas->GraphicsInOrder()) {
+                auto* text = dynamic_cast<ui::Text*>(g);
+                if (!text || text->text.empty() || !g->isActiveAndEnabled() || ui::GroupAlpha(g->gameObject()) <= 0.01f) continue;
+                auto* rect = g->GetComponent<ui::RectTransform>();
+                if (!rect) continue;
+                const ui::Rect box = rect->worldRect();
+                const float scale = std::fabs(g->transform().lossyScale().x);
+                auto runs = text->Runs();
+                for (auto& r : runs) r.size *= scale;
+                float width = 0, height = 0;
+                for (const ui::TextLine& line : ui::LayoutText(runs, box.width)) {
+                    width = std::max(width, line.width);
+                    height += line.ascent + line.descent;
+                }
+                if (width > box.width + kSlack || height > box.height + kSlack)
+                    out.push_back(PathOf(g->gameObject()) + " \"" + text->text + "\": " + std::to_string(int(width)) + "x" +
+                                  std::to_string(int(height)) + " px in " + std::to_string(int(box.width)) + "x" +
+                                  std::to_string(int(box.height)));
+            }
+        }
+        return out;
+    }
+
     static inline std::unique_ptr<engine::Runtime> runtime_;
     static inline fs::path folder_;
     static inline bool started_ = false;
@@ -300,6 +331,52 @@ TEST_F(Screens, TheBonusOfferCoversNeitherTheRigNorTheCreatures) {
                         << " over " << thing.rect.y << ".." << thing.rect.y + thing.rect.height << " px from the bottom)";
         }
     }
+}
+
+// Every screen's texts fit their boxes in every language, on the narrowest phone and on
+// the tablet.
+TEST_F(Screens, EveryTextFitsItsBoxInEveryLanguage) {
+    const std::vector<std::string> languages = {"EN", "FR", "DE", "ES", "IT", "PT", "NL", "PL", "TR", "RU"};
+    for (const ScreenSize& size : {kSizes[2], kSizes[3]}) {
+        engine::Screen::SetSize(size.width, size.height);
+        for (const std::string& language : languages) {
+            ApplyLanguage(language);
+            auto expectFit = [&](const char* screen) {
+                Run(0.1);
+                for (const std::string& text : TextsThatDoNotFit())
+                    ADD_FAILURE() << size.name << ", " << language << ", " << screen << ": " << text << " does not fit";
+            };
+            engine::Prefs::DeleteAll();
+            Home(1);
+            expectFit("home");
+            Home(2);
+            expectFit("home with the bonus offer");
+            menuHome().bSetting->onClick.Invoke();
+            Run(0.5);
+            expectFit("settings");
+            Home(1);
+            menuHome().bCustom->onClick.Invoke();
+            Run(0.5);
+            expectFit("weapons");
+            if (auto* custom = dynamic_cast<MenuCustomize*>(game().menuCustomize.get()); custom && custom->_done)
+                custom->_done->onClick.Invoke();
+            Home(6);
+            Play();
+            expectFit("boss level");
+            Home(1);
+            Play();
+            expectFit("play");
+            game().Lose();
+            Run(0.5);
+            expectFit("lose");
+            Home(1);
+            Play();
+            game().Win();
+            Run(1.5);
+            expectFit("win");
+        }
+    }
+    ApplyLanguage("EN");
 }
 
 // The banner's background stands exactly behind the banner: no strip of it above the
