@@ -354,6 +354,11 @@ TEST_F(Screens, EveryTextFitsItsBoxInEveryLanguage) {
             menuHome().bSetting->onClick.Invoke();
             Run(0.5);
             expectFit("settings");
+            if (gearvane::SettingManager* settings = Settings(); settings && settings->settingsWindow && settings->settingsWindow->bLang) {
+                settings->settingsWindow->bLang->onClick.Invoke();
+                Run(0.5);
+                expectFit("languages");
+            }
             Home(1);
             menuHome().bCustom->onClick.Invoke();
             Run(0.5);
