@@ -301,11 +301,18 @@ TEST_F(Screens, EveryScreenKeepsItsControlsOnTheScreenAndApartAtFourSizes) {
 TEST_F(Screens, TheBonusOfferCoversNeitherTheRigNorTheCreatures) {
     for (const ScreenSize& size : kSizes) {
         engine::Screen::SetSize(size.width, size.height);
-        for (int level : {2, 6}) {
+        // Level 6 with no boss won is the chandelier, hanging in the sky; level 12 after one
+        // boss won is the furnace, standing on the ground.
+        struct Case {
+            int level, bossesWon;
+        };
+        for (Case c : {Case{2, 0}, Case{5, 0}, Case{6, 0}, Case{8, 1}, Case{12, 1}}) {
+            const int level = c.level;
             SCOPED_TRACE(std::string(size.name) + ", level " + std::to_string(level));
             engine::Prefs::DeleteAll();
+            gearvane::ADataManager::SetInt(DataManager::BOSSLEVEL, c.bossesWon);
             Home(level);
-            ASSERT_TRUE(game().map && game().map->isBoss == (level == 6)) << "not the map of level " << level;
+            ASSERT_TRUE(game().map && game().map->isBoss == (level % 6 == 0)) << "level 6 and 12 are boss levels";
             AMenu* offer = menuHome()._bonusMenu.get();
             ASSERT_TRUE(offer && offer->gameObject().activeInHierarchy()) << "no bonus offer";
             std::vector<Control> rows;
