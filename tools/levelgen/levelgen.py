@@ -306,8 +306,8 @@ BOSS_HUD_SOURCE = "Maps/Playable/BossChandelier.json"
 
 # Boss maps in the order the boss levels use them (the stored count of bosses won
 # picks one): one per boss level through the list, so each boss fight is met with the
-# weapons a player holds by then.  Tier 1 is the hand-made boss; the tiers above are
-# made from it here.
+# weapons a player holds by then.  The hand-made first chandelier and furnace are the
+# source; the tier tables below set every tier, the first included.
 BOSSES = [
     ("BossChandelier", "Bosses/Chandelier", ("chandelier", 1)),
     ("BossFurnace", "Bosses/FurnaceBoss", ("furnace", 1)),
