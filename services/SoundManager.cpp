@@ -220,9 +220,13 @@ void SoundManager::PlayMusic(const std::string& musicName, float volume) {
         engine::Log::Error("[SOUNDMANAGER] MUSIC NOT FOUND " + musicName);
         return;
     }
+    audio::AudioClipRef previous = _audioSourceMusics->clip;
     _audioSourceMusics->clip = clip;
     SetMusicVolume(-1);
     _audioSourceMusics->Play();
+    // The source now holds the new piece: the one that stopped gives its device copy
+    // back, so one piece at a time is held.
+    if (previous && previous != clip && _audioSourceMusics->isPlaying()) previous->ReleaseBuffer();
 }
 
 void SoundManager::SetMusicVolume(float volume) {

@@ -76,6 +76,9 @@ bool CheckMapTemplate(const engine::TemplateRef& t, const std::string& listName,
         engine::Log::Error("[flow] " + where + ": expected a map template, found none");
         return false;
     }
+    // A runtime of its own frees the copy on return: the game's runtime would keep every
+    // checked map until the end of the first frame, all of them at once.
+    engine::Runtime scratch;
     auto* holder = new engine::GameObject("MapCheck");
     holder->SetActive(false);
     engine::GameObject* copy = engine::Instantiate(t, &holder->transform());

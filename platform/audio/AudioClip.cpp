@@ -156,10 +156,24 @@ bool AudioClip::LoadPendingSamples() {
     pendingFrames = 0;
     AudioClipRef full = LoadClipFile(file, name);
     if (!full) return false;
-    samples = full->samples;
+    samples = std::move(const_cast<AudioClip&>(*full).samples);
     channels = full->channels;
     frequency = full->frequency;
+    sourceFile = file;
     return true;
+}
+
+void AudioClip::ReleaseSamples() {
+    if (sourceFile.empty() || !pendingFile.empty() || samples.empty()) return;
+    pendingFrames = frameCount();
+    pendingFile = sourceFile;
+    std::vector<int16_t>().swap(samples);
+}
+
+void AudioClip::ReleaseBuffer() const {
+    AudioDevice::ReleaseBuffer(buffer, bufferGeneration);
+    buffer = 0;
+    bufferGeneration = -1;
 }
 
 AudioClipRef MakeClip(std::string name, std::vector<int16_t> samples, int channels, int frequency) {
@@ -174,9 +188,9 @@ AudioClipRef MakeClip(std::string name, std::vector<int16_t> samples, int channe
 void RegisterClipLoader() {
     engine::Resources::RegisterLoader(std::type_index(typeid(AudioClip)), {".wav", ".ogg"},
         [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<const void> {
-            // With no sound output nothing ever plays the samples: read the header only.
-            return LoadClipFile(file.string(), std::filesystem::path(path).filename().string(),
-                                !AudioDevice::outputWanted());
+            // Only the header: a clip is decoded when a device first plays it, and with no
+            // sound output never.
+            return LoadClipFile(file.string(), std::filesystem::path(path).filename().string(), true);
         });
 }
 

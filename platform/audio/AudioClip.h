@@ -29,14 +29,21 @@ public:
     mutable unsigned buffer = 0;
     mutable int bufferGeneration = -1;
     ~AudioClip();
+    // The file the samples were decoded from, when they may be read again.
+    std::string sourceFile;
 
-    // A clip loaded with no sound output read only its header; its samples are decoded
-    // from this file the first time a device needs them.
+    // A clip loaded from a WAV file reads only its header; its samples are decoded from
+    // this file the first time a device needs them.
     std::string pendingFile;
     int pendingFrames = 0;
     // Decodes a header-only clip's samples; false (after one error line) when the file
     // no longer decodes.
     bool LoadPendingSamples();
+    // Once the device holds the samples, a clip read from a file drops its own copy and
+    // goes back to header-only (a later device decodes it again).
+    void ReleaseSamples();
+    // Deletes the device's copy (a music piece that stopped); the next play makes it again.
+    void ReleaseBuffer() const;
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 

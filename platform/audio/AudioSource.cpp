@@ -85,16 +85,18 @@ void AudioSource::OnDestroy() {
 
 unsigned AudioSource::BufferOf(const AudioClip& c) {
     if (!AudioDevice::available()) return 0;
-    // Loaded while no output was wanted: decode now that a device plays it.
+    if (c.buffer && c.bufferGeneration == AudioDevice::generation()) return c.buffer;
+    // Loaded header-only: decode now that a device plays it.
     if (!c.pendingFile.empty() && !const_cast<AudioClip&>(c).LoadPendingSamples()) return 0;
     if (c.samples.empty()) return 0;
-    if (c.buffer && c.bufferGeneration == AudioDevice::generation()) return c.buffer;
     ALuint b = 0;
     alGenBuffers(1, &b);
     alBufferData(b, c.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, c.samples.data(),
                  static_cast<ALsizei>(c.samples.size() * sizeof(int16_t)), c.frequency);
     c.buffer = b;
     c.bufferGeneration = AudioDevice::generation();
+    // OpenAL keeps its own copy of the samples.
+    const_cast<AudioClip&>(c).ReleaseSamples();
     return b;
 }
 

@@ -6,9 +6,11 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -28,6 +30,16 @@ void (*g_previousInt)(int) = SIG_DFL;
 void (*g_previousTerm)(int) = SIG_DFL;
 
 void OnSignal(int) { g_interrupted = 1; }
+
+// Set while the program loads, before main: the start of the first frame's wait.
+const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady_clock::now();
+
+// The program's own CPU time so far (all threads, the driver's included), in ms.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 void InstallSignals() {
     if (g_signalUsers++ == 0) {
@@ -447,6 +459,12 @@ void Display::RenderFrame() {
             nextScreenshot_.clear();
         }
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+        if (frames_ == 1) {
+            double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_programStart).count();
+            engine::Log::Debug("[render] first frame presented " + std::to_string(static_cast<int>(wall)) +
+                               " ms after the program started (" + std::to_string(static_cast<int>(ProcessCpuMs())) +
+                               " ms of CPU)");
+        }
         if (options_.mode == DisplayMode::Windowed && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_HIDDEN))
             SDL_ShowWindow(static_cast<SDL_Window*>(window_));
         if (options_.mode == DisplayMode::Offscreen) {

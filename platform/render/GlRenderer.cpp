@@ -455,6 +455,8 @@ struct GlRenderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
             g->version = t->version();
+            // The driver keeps its own copy; a picture from a file is read again if needed.
+            t->ReleasePixels();
         }
     }
 
@@ -924,7 +926,9 @@ void GlRenderer::Impl::DrawSky(const Sky& sky, const Camera& cam, int width, int
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
+    // Blending as the interface's plain batches do: the sky is opaque either way, and a
+    // software rasteriser then builds one pipeline for both instead of two.
+    SetBlend(BlendMode::Transparent);
     const GLuint program = uiPlainProgram->Get();
     if (!program) {
         // The plain program would not build: the camera's colour stands in for the sky.

@@ -81,10 +81,40 @@ Texture::Texture(int width, int height, Format format) : width_(width), height_(
     pixels_.assign(static_cast<size_t>(width) * height * (format == Format::RGBA8 ? 4 : 1), 0);
 }
 
-std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
+std::shared_ptr<Texture> Texture::FromImage(const Image& image, std::string sourceFile) {
     auto t = std::make_shared<Texture>(image.width, image.height, Format::RGBA8);
     t->pixels_ = image.rgba;
+    t->sourceFile_ = std::move(sourceFile);
     return t;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (released_) {
+        released_ = false;
+        Image img = Image::LoadPng(sourceFile_);
+        if (img.width == width_ && img.height == height_ && format_ == Format::RGBA8) {
+            pixels_ = std::move(img.rgba);
+        } else {
+            // The file changed or went: a blank picture of the right size rather than a crash.
+            engine::Log::Error("[render] " + sourceFile_ + " cannot be read again; the texture is blank");
+            pixels_.assign(static_cast<size_t>(width_) * height_ * (format_ == Format::RGBA8 ? 4 : 1), 0);
+        }
+    }
+    return pixels_;
+}
+
+std::vector<uint8_t>& Texture::mutablePixels() {
+    pixels();
+    sourceFile_.clear();
+    ++version_;
+    return pixels_;
+}
+
+bool Texture::ReleasePixels() const {
+    if (sourceFile_.empty() || released_) return released_;
+    released_ = true;
+    std::vector<uint8_t>().swap(pixels_);
+    return true;
 }
 
 TextureRef WhiteTexture() {
@@ -128,7 +158,7 @@ std::shared_ptr<const void> LoadTextureFile(const std::filesystem::path& file, c
                            (why && *why ? why : "cut short") + "); using a placeholder");
         return PlaceholderTexture();
     }
-    auto t = Texture::FromImage(img);
+    auto t = Texture::FromImage(img, file.string());
     return std::static_pointer_cast<const void>(std::shared_ptr<const Texture>(t));
 }
 

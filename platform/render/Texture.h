@@ -1,6 +1,8 @@
 // Texture, Image and Sprite: pixels kept on the CPU (so headless runs and a lost GL
-// context lose nothing) and uploaded by the backend when first drawn.  Rows are stored
-// bottom row first, so UV (0, 0) is the bottom-left corner of the picture.
+// context lose nothing) and uploaded by the backend when first drawn.  A texture read
+// from a file lets the backend drop its CPU copy once uploaded; it is read again from
+// the file when asked for.  Rows are stored bottom row first, so UV (0, 0) is the
+// bottom-left corner of the picture.
 // A texture that cannot be loaded is one error line and a magenta checkerboard.
 #pragma once
 
@@ -34,13 +36,20 @@ public:
 
     Texture() = default;
     Texture(int width, int height, Format format = Format::RGBA8);
-    static std::shared_ptr<Texture> FromImage(const Image& image);
+    // sourceFile: the PNG the image was read from, so the CPU copy may be dropped.
+    static std::shared_ptr<Texture> FromImage(const Image& image, std::string sourceFile = "");
 
     int width() const { return width_; }
     int height() const { return height_; }
     Format format() const { return format_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t>& mutablePixels() { ++version_; return pixels_; }
+    // Reads the file again when the CPU copy was dropped.
+    const std::vector<uint8_t>& pixels() const;
+    // An edited texture no longer matches its file, so it keeps its pixels from now on.
+    std::vector<uint8_t>& mutablePixels();
+    // Drops the CPU copy of a texture read from a file (the GPU holds it); false when the
+    // texture has no file to read it back from.
+    bool ReleasePixels() const;
+    bool pixelsReleased() const { return released_; }
     void MarkChanged() { ++version_; }
     uint64_t version() const { return version_; }
     bool isPlaceholder() const { return placeholder_; }
@@ -57,7 +66,9 @@ private:
     friend std::shared_ptr<const Texture> LoadTexture(const std::string& path);
     int width_ = 0, height_ = 0;
     Format format_ = Format::RGBA8;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool released_ = false;
+    std::string sourceFile_;  // the PNG the pixels came from, while they match it
     uint64_t version_ = 1;
     bool placeholder_ = false;
     std::string name_;

@@ -161,6 +161,34 @@ TEST_F(AudioTest, AHeaderOnlyClipKeepsTimeAndDecodesTheSameSamplesLater) {
     EXPECT_EQ(lazy->frameCount(), eager->frameCount());
 }
 
+// Clips come from Resources header-only; once a device holds a clip's samples the clip
+// drops its copy, keeps its length, and decodes the same samples again when asked.  A
+// clip made from samples has no file to read them back from, so it keeps them.
+TEST_F(AudioTest, AClipFromAFileGoesBackToHeaderOnlyWhenItReleasesItsSamples) {
+    auto samples = wavkit::Sine(0.25f, 8000, 440, 2);
+    fs::create_directories(dir / "Sounds");
+    wavkit::WriteWav((dir / "Sounds" / "Tone.wav").string(), samples, 2, 8000, 16);
+    engine::Resources::SetRoot(dir);
+    engine::Resources::ClearCache();
+    audio::RegisterComponents();
+    auto clip = std::const_pointer_cast<audio::AudioClip>(engine::Resources::Load<audio::AudioClip>("Sounds/Tone"));
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->samples.empty());
+    EXPECT_FLOAT_EQ(clip->length(), 0.25f);
+    ASSERT_TRUE(clip->LoadPendingSamples());
+    EXPECT_EQ(clip->samples, samples);
+    clip->ReleaseSamples();
+    EXPECT_TRUE(clip->samples.empty());
+    EXPECT_FLOAT_EQ(clip->length(), 0.25f);
+    ASSERT_TRUE(clip->LoadPendingSamples());
+    EXPECT_EQ(clip->samples, samples);
+    engine::Resources::ClearCache();
+
+    auto made = std::const_pointer_cast<audio::AudioClip>(audio::MakeClip("made", samples, 2, 8000));
+    made->ReleaseSamples();
+    EXPECT_EQ(made->samples, samples);
+}
+
 TEST_F(AudioTest, UnreadableOrMalformedFilesAreOneErrorLineAndNoClip) {
     std::ofstream(dir / "junk.wav") << "definitely not a wave file";
     std::ofstream(dir / "junk.ogg") << "OggS but not really";

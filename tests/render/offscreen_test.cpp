@@ -1,6 +1,11 @@
 // Offscreen renders of known scenes checked by their pixels.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+
+#include "platform/engine/Resources.h"
 
 #include "tests/render/RenderFixture.h"
 
@@ -129,6 +134,53 @@ TEST_F(OffscreenTest, MissingTextureIsAnErrorLineAndACheckerboard) {
         }
     EXPECT_GT(magenta, 100);
     EXPECT_GT(black, 100);
+}
+
+// A texture read from a PNG gives its CPU copy up once uploaded and reads the file again
+// when asked, also for a new context; an edited texture, or one made in code, keeps its pixels.
+TEST_F(OffscreenTest, AFileTextureDropsItsPixelsOnceUploadedAndReadsThemBack) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("douse_tex_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Textures");
+    Image img;
+    img.width = img.height = 4;
+    for (int i = 0; i < 16; ++i) img.rgba.insert(img.rgba.end(), {255, 0, 0, 255});
+    ASSERT_TRUE(img.SavePng((dir / "Textures" / "Red.png").string()));
+    Resources::SetRoot(dir);
+    Resources::ClearCache();
+    RegisterResourceLoaders();
+    TextureRef tex = LoadTexture("Textures/Red");
+    ASSERT_TRUE(tex && !tex->isPlaceholder());
+    auto* g = AddMesh(Shapes::Quad({6, 8}), Color::white());
+    Material& m = g->GetComponent<MeshRenderer>()->material();
+    m.texture = tex;
+    m.lit = false;
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), Color::red());
+    EXPECT_TRUE(tex->pixelsReleased());
+    EXPECT_EQ(tex->pixels(), img.rgba);
+    EXPECT_FALSE(tex->pixelsReleased());
+
+    // A new context uploads it again from the file.
+    ASSERT_TRUE(tex->ReleasePixels());
+    DisplayOptions o;
+    o.mode = DisplayMode::Offscreen;
+    o.width = kWidth;
+    o.height = kHeight;
+    CloseDisplay(rt);
+    ASSERT_TRUE(OpenDisplay(rt, o));
+    display->SetCaptureFrames(true);
+    rt.Tick();
+    ExpectColor(Pixel(kWidth / 2, kHeight / 2), Color::red());
+    EXPECT_TRUE(tex->pixelsReleased());
+
+    auto edited = Texture::FromImage(img, (dir / "Textures" / "Red.png").string());
+    edited->mutablePixels()[1] = 255;
+    EXPECT_FALSE(edited->ReleasePixels());
+    EXPECT_EQ(edited->pixels()[1], 255);
+    EXPECT_FALSE(Texture::FromImage(img)->ReleasePixels());
+    Resources::ClearCache();
+    fs::remove_all(dir);
 }
 
 TEST_F(OffscreenTest, SpritesAndBillboardsDrawInTheWorld) {
