@@ -73,6 +73,13 @@ public:
     void AgentParamsChanged(NavMeshAgent& a);
     // Builds a stale mesh and attaches waiting agents.
     void EnsureReady();
+    // The meshes built so far with their inputs, to a file; and meshes read from one,
+    // kept for good: a level whose geometry is one of them loads it instead of building
+    // (the shipped maps' meshes, baked).  Load gives the count read, -1 for a bad file.
+    bool SaveMeshes(const std::string& file) const;
+    int LoadMeshes(const std::string& file);
+    // Drops every kept mesh (the next build of any geometry builds).
+    void ForgetMeshes();
     struct Impl;
     Impl& impl() { return *impl_; }
 

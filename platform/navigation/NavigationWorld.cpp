@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,8 +172,9 @@ struct NavigationWorld::Impl {
         std::vector<unsigned char> data;
         int polygons = 0;
     };
-    static constexpr size_t kBuiltKept = 12;
+    static constexpr size_t kBuiltKept = 128;  // a few KB each
     std::vector<BuiltMesh> built;
+    std::vector<BuiltMesh> baked;  // read from a file; never dropped
 
     dtQueryFilter Filter(int areaMask) const {
         dtQueryFilter f;
@@ -471,6 +475,15 @@ bool NavigationWorld::Build() {
         polygons = im.built.back().polygons;
         break;
     }
+    bool loaded = data != nullptr;
+    if (!data)
+        for (const Impl::BuiltMesh& b : im.baked)
+            if (b.input == in) {
+                data = &b.data;
+                polygons = b.polygons;
+                loaded = true;
+                break;
+            }
     if (!data) {
         Impl::BuiltMesh b{in, {}, 0};
         if (std::string why = BuildMeshData(in, b.data, b.polygons); !why.empty()) return fail(why);
@@ -496,7 +509,7 @@ bool NavigationWorld::Build() {
     im.current = std::make_unique<MeshInput>(std::move(in));
     finish(true);
     Log::Debug("[navigation] navigation mesh: " + std::to_string(polygons) + " polygons from " +
-               std::to_string(im.current->tris.size() / 3) + " triangles");
+               std::to_string(im.current->tris.size() / 3) + " triangles" + (loaded ? " (loaded)" : ""));
     for (auto& a : im.agents) a->waiting = true;
     return true;
 }
@@ -507,6 +520,117 @@ void NavigationWorld::EnsureReady() {
     for (auto& a : im.agents)
         if (a->waiting && !Leaving(a->agent->gameObject()))
             im.Attach(*a, a->agent->transform().position() - Vector3{0, a->agent->baseOffset(), 0}, im.crowd != nullptr);
+}
+
+namespace {
+constexpr char kMeshesMagic[8] = {'D', 'O', 'U', 'S', 'E', 'N', 'A', 'V'};
+constexpr uint32_t kMeshesVersion = 1;
+
+template <class T>
+void Put(std::string& out, const T& v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+template <class T>
+void PutAll(std::string& out, const std::vector<T>& v) {
+    Put(out, static_cast<uint32_t>(v.size()));
+    out.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+}
+struct Reader {
+    const std::string& bytes;
+    size_t at = 0;
+    bool ok = true;
+    template <class T>
+    T Get() {
+        T v{};
+        if (bytes.size() - at < sizeof v) { ok = false; return v; }
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    template <class T>
+    void GetAll(std::vector<T>& v) {
+        uint32_t n = Get<uint32_t>();
+        if (!ok || (bytes.size() - at) / sizeof(T) < n) { ok = false; return; }
+        v.resize(n);
+        std::memcpy(v.data(), bytes.data() + at, n * sizeof(T));
+        at += n * sizeof(T);
+    }
+};
+}  // namespace
+
+bool NavigationWorld::SaveMeshes(const std::string& file) const {
+    std::string out(kMeshesMagic, sizeof kMeshesMagic);
+    Put(out, kMeshesVersion);
+    std::vector<const Impl::BuiltMesh*> all;
+    for (const auto& b : impl_->baked) all.push_back(&b);
+    for (const auto& b : impl_->built) all.push_back(&b);
+    Put(out, static_cast<uint32_t>(all.size()));
+    for (const Impl::BuiltMesh* m : all) {
+        const Impl::BuiltMesh& b = *m;
+        const MeshInput& in = b.input;
+        for (float f : {in.cellSize, in.cellHeight, in.agentMaxSlope, in.agentHeight, in.agentClimb, in.agentRadius}) Put(out, f);
+        PutAll(out, in.verts);
+        PutAll(out, in.tris);
+        PutAll(out, in.areas);
+        Put(out, static_cast<int32_t>(b.polygons));
+        PutAll(out, b.data);
+    }
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    f.close();
+    if (!f) Log::Error("[navigation] cannot write the navigation meshes to " + file);
+    return static_cast<bool>(f);
+}
+
+int NavigationWorld::LoadMeshes(const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::string bytes;
+    if (f) {
+        f.seekg(0, std::ios::end);
+        bytes.resize(static_cast<size_t>(std::max<std::streamoff>(0, f.tellg())));
+        f.seekg(0);
+        f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    auto bad = [&](const std::string& why) {
+        Log::Warning("[navigation] " + file + ": " + why + "; the meshes are built when needed");
+        return -1;
+    };
+    if (!f) return bad("cannot be read");
+    Reader r{bytes};
+    if (bytes.compare(0, sizeof kMeshesMagic, kMeshesMagic, sizeof kMeshesMagic) != 0) return bad("not a navigation mesh file");
+    r.at = sizeof kMeshesMagic;
+    if (r.Get<uint32_t>() != kMeshesVersion) return bad("another version");
+    uint32_t count = r.Get<uint32_t>();
+    std::vector<Impl::BuiltMesh> read;
+    for (uint32_t i = 0; r.ok && i < count; ++i) {
+        Impl::BuiltMesh b;
+        MeshInput& in = b.input;
+        for (float* v : {&in.cellSize, &in.cellHeight, &in.agentMaxSlope, &in.agentHeight, &in.agentClimb, &in.agentRadius})
+            *v = r.Get<float>();
+        r.GetAll(in.verts);
+        r.GetAll(in.tris);
+        r.GetAll(in.areas);
+        b.polygons = r.Get<int32_t>();
+        r.GetAll(b.data);
+        if (!r.ok) break;
+        // Detour checks the rest when the mesh is made; a foreign blob is refused here.
+        dtMeshHeader header{};
+        if (b.data.size() < sizeof header) return bad("a damaged mesh");
+        std::memcpy(&header, b.data.data(), sizeof header);
+        if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return bad("a mesh of another Detour");
+        if (in.tris.size() % 3 || in.areas.size() * 3 != in.tris.size() || in.verts.size() % 3) return bad("a damaged input");
+        for (int t : in.tris)
+            if (t < 0 || static_cast<size_t>(t) >= in.verts.size() / 3) return bad("a damaged input");
+        read.push_back(std::move(b));
+    }
+    if (!r.ok || r.at != bytes.size()) return bad("truncated or damaged");
+    for (auto& b : read) impl_->baked.push_back(std::move(b));
+    return static_cast<int>(read.size());
+}
+
+void NavigationWorld::ForgetMeshes() {
+    impl_->baked.clear();
+    impl_->built.clear();
 }
 
 bool NavigationWorld::hasMesh() {

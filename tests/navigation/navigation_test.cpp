@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -268,6 +273,40 @@ TEST(NavigationTest, AgentOffTheMeshIsReportedOnlyWhenStillEnabledAFrameLater) {
     EXPECT_EQ(log.Count("agent \"hanging\" is not on the navigation mesh", LogLevel::Warning), 0);
     EXPECT_EQ(log.Count("agent \"lost\" is not on the navigation mesh", LogLevel::Warning), 1);
     EXPECT_FALSE(lost->isOnNavMesh());
+}
+
+TEST(NavigationTest, SavedMeshesLoadForTheSameGeometryAndABadFileIsRefused) {
+    std::string file = (std::filesystem::temp_directory_path() / ("douse_nav_" + std::to_string(::getpid()) + ".bin")).string();
+    {
+        Runtime rt;
+        TwoPlatforms();
+        ASSERT_TRUE(NavMesh::World().hasMesh());
+        ASSERT_TRUE(NavMesh::World().SaveMeshes(file));
+    }
+    {
+        LogCapture log;
+        Runtime rt;
+        EXPECT_EQ(NavMesh::World().LoadMeshes(file), 1);
+        TwoPlatforms();
+        NavMeshAgent* agent = Walker("candle", {0, 0, 0});
+        EXPECT_TRUE(agent->isOnNavMesh());
+        EXPECT_EQ(log.Count("triangles (loaded)"), 1);
+        EXPECT_TRUE(agent->SetDestination({0, 2, 20}));
+        rt.RunFrames(600);
+        EXPECT_LT(Vector3::Distance(agent->transform().position(), {0, 2, 20}), 0.3f);
+    }
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 5);
+    for (const char* bytes : {"", "DOUSENAV\x07\0\0\0"}) {
+        if (*bytes) std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes, 12);
+        LogCapture log;
+        Runtime rt;
+        EXPECT_EQ(NavMesh::World().LoadMeshes(file), -1);
+        EXPECT_EQ(log.Count("the meshes are built when needed", LogLevel::Warning), 1);
+        TwoPlatforms();
+        EXPECT_TRUE(NavMesh::World().hasMesh());
+        EXPECT_EQ(log.Count("(loaded)"), 0);
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(NavigationTest, TemplateFieldsBindByName) {
