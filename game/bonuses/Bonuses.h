@@ -1,7 +1,7 @@
 // bonuses: the power-ups and their bookkeeping across games (Bonus, the seven kinds,
 // BonusModule, ExcludeBonus), the rewarded offer on the home screen (BonusMenu,
 // BMReward, BonusButton) and the in-game bonus buttons' action (BonusLauncher).
-// Needs: flow, menus, services.
+// Needs: flow, menus, enemies, render, services.
 #pragma once
 
 #include "game/bonuses/Bonus.h"

@@ -1,4 +1,5 @@
 #include "game/bonuses/Bonuses.h"
+#include "game/bonuses/OfferPlacement.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/UI.h"
 
@@ -33,6 +34,7 @@ void RegisterBonusComponents() {
         .Field("_content", &BonusMenu::_content)
         .Field("_pfBonusButton", static_cast<engine::TemplateRef BMReward::*>(&BonusMenu::_pfBonusButton))
         .Field("persistence", &BMReward::persistence);
+    r.Register<OfferPlacement>("OfferPlacement").Field("_rows", &OfferPlacement::_rows).Field("_bossDrop", &OfferPlacement::_bossDrop);
     r.Register<BonusLauncher>("BonusLauncher")
         .Field("_prefab", &BonusLauncher::_prefab)
         .Field("_button", &BonusLauncher::_button)

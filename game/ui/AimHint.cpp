@@ -1,12 +1,11 @@
 #include "game/ui/AimHint.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyStats.h"
 #include "game/flow/DataManager.h"
-#include "game/flow/Map.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "services/ADataManager.h"
@@ -15,13 +14,13 @@ namespace douse {
 
 bool AimHint::ShouldShow(int level) { return level == 1 && gearvane::ADataManager::GetInt(SEEN, 0) == 0; }
 
-bool AimHint::Showing() const { return _content && _content->activeSelf(); }
+bool AimHint::Showing() const { return _content && _content->activeInHierarchy(); }
 
 void AimHint::OnEnable() {
     DataManager* data = dataManager();
     const bool show = data && ShouldShow(data->GetLevel());
     Show(show);
-    if (show) WatchEnemies();
+    killsAtShow_ = KillsSoFar();
 }
 
 void AimHint::Show(bool value) {
@@ -38,19 +37,11 @@ void AimHint::Show(bool value) {
     }
 }
 
-// The creatures of the level being played, each watched once; the map is rebuilt at
-// every Home, so the old ones are gone by the next level.
-void AimHint::WatchEnemies() {
-    std::erase_if(watched_, [](const engine::Handle<Enemy>& e) { return !e; });
-    Game* g = game();
-    Map* map = g ? g->map.get() : nullptr;
-    if (!map) return;
-    for (Enemy* e : map->gameObject().GetComponentsInChildren<Enemy>(true)) {
-        if (std::any_of(watched_.begin(), watched_.end(), [e](const engine::Handle<Enemy>& w) { return w.get() == e; }))
-            continue;
-        watched_.emplace_back(e);
-        e->OnDeath.AddListener([this] { OnKill(); }, this);
-    }
+// Every creature put out counts, also the ones a step spawns after play has started, so
+// the hint reads the runtime's kill count rather than the creatures on the map.
+int AimHint::KillsSoFar() {
+    engine::Runtime* rt = engine::Runtime::CurrentOrNull();
+    return rt ? rt->Service<EnemyStats>().enemiesKilled : 0;
 }
 
 void AimHint::OnKill() {
@@ -60,7 +51,12 @@ void AimHint::OnKill() {
 }
 
 void AimHint::Update() {
-    if (!Showing() || !_finger || _period <= 0) return;
+    if (!Showing()) return;
+    if (KillsSoFar() != killsAtShow_) {
+        OnKill();
+        return;
+    }
+    if (!_finger || _period <= 0) return;
     time_ += engine::Time::deltaTime();
     const float phase = 2.0f * std::numbers::pi_v<float> * time_ / _period;
     _finger->SetAnchoredPosition(fingerHome_ + engine::Vector2{std::sin(phase) * _travel, 0});

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "game/flow/QVBehaviour.h"
 #include "platform/engine/Math.h"
@@ -14,8 +13,6 @@ class RectTransform;
 }
 
 namespace douse {
-
-class Enemy;
 
 class AimHint : public QVBehaviour {
 public:
@@ -39,10 +36,10 @@ protected:
 
 private:
     void Show(bool value);
-    void WatchEnemies();
+    static int KillsSoFar();
     void OnKill();
 
-    std::vector<engine::Handle<Enemy>> watched_;
+    int killsAtShow_ = 0;
     engine::Vector2 fingerHome_{};
     bool fingerHomeSet_ = false;
     float time_ = 0;

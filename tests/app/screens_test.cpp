@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/Startup.h"
+#include "game/enemies/Boss.h"
 #include "game/enemies/Enemy.h"
 #include "game/flow/Flow.h"
+#include "game/player/Player.h"
 #include "game/ui/AimHint.h"
 #include "game/ui/LevelLabel.h"
 #include "game/ui/MenuCustomize.h"
@@ -25,7 +27,11 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Template.h"
+#include "platform/render/Components.h"
+#include "platform/render/Mesh.h"
 #include "platform/ui/UI.h"
+#include "platform/ui/UiDraw.h"
 #include "services/ADataManager.h"
 #include "services/AdsManager.h"
 #include "services/QVManager.h"
@@ -91,6 +97,8 @@ protected:
     // Home on `level` with a fresh level built; any screen the test opened is closed.
     static void Home(int level) {
         gearvane::ADataManager::SetInt(DataManager::LEVEL, level);
+        // The map of this level, not the one cached since the last win.
+        if (ResourcesManager* maps = QVBehaviour::RESOURCESMANAGER.get()) maps->mapLast = nullptr;
         if (game().state() == Game::States::Home) game().SetState(Game::States::Lose);
         if (gearvane::SettingManager* s = Settings())
             if (s->settingsWindow) s->settingsWindow->Hide();
@@ -177,6 +185,62 @@ protected:
             }
     }
 
+    // Where a 3D object shows on screen: the box around its visible meshes, in pixels from
+    // the bottom-left like the controls' rectangles.
+    static ui::Rect ScreenBox(const engine::GameObject& root) {
+        const render::Camera* camera = render::Camera::main();
+        engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        if (!camera) return {};
+        for (render::MeshRenderer* r : root.GetComponentsInChildren<render::MeshRenderer>()) {
+            const render::Mesh* mesh = r->visible ? r->currentMesh() : nullptr;
+            if (!mesh || mesh->vertices.empty()) continue;
+            const render::Bounds b = mesh->bounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                engine::Vector3 p{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y, corner & 4 ? b.max.z : b.min.z};
+                engine::Vector3 s = camera->WorldToScreenPoint(r->transform().TransformPoint(p));
+                if (s.z <= 0) continue;
+                lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+                hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+            }
+        }
+        if (hi.x < lo.x) return {};
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    static bool Overlap(const ui::Rect& a, const ui::Rect& b) {
+        return std::min(a.x + a.width, b.x + b.width) > std::max(a.x, b.x) &&
+               std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
+    }
+
+    // Every text drawn now whose lines, laid out as the renderer lays them out, leave its
+    // box: a word wider than the box, or more lines than its height holds.
+    static std::vector<std::string> TextsThatDoNotFit() {
+        constexpr float kSlack = 1.0f;  // pixels
+        std::vector<std::string> out;
+        auto* canvases = runtime_->FindService<ui::CanvasRegistry>();
+        for (ui::Canvas* canvas : canvases ? canvases->Sorted() : std::vector<ui::Canvas*>{}) {
+            for (ui::Graphic* g : canvas->GraphicsInOrder()) {
+                auto* text = dynamic_cast<ui::Text*>(g);
+                if (!text || text->text.empty() || !g->isActiveAndEnabled() || ui::GroupAlpha(g->gameObject()) <= 0.01f) continue;
+                auto* rect = g->GetComponent<ui::RectTransform>();
+                if (!rect) continue;
+                const ui::Rect box = rect->worldRect();
+                const float scale = std::fabs(g->transform().lossyScale().x);
+                auto runs = text->Runs();
+                for (auto& r : runs) r.size *= scale;
+                float width = 0, height = 0;
+                for (const ui::TextLine& line : ui::LayoutText(runs, box.width)) {
+                    width = std::max(width, line.width);
+                    height += line.ascent + line.descent;
+                }
+                if (width > box.width + kSlack || height > box.height + kSlack)
+                    out.push_back(PathOf(g->gameObject()) + " \"" + text->text + "\": " + std::to_string(int(width)) + "x" +
+                                  std::to_string(int(height)) + " px in " + std::to_string(int(box.width)) + "x" +
+                                  std::to_string(int(box.height)));
+            }
+        }
+        return out;
+    }
+
     static inline std::unique_ptr<engine::Runtime> runtime_;
     static inline fs::path folder_;
     static inline bool started_ = false;
@@ -230,6 +294,101 @@ TEST_F(Screens, EveryScreenKeepsItsControlsOnTheScreenAndApartAtFourSizes) {
         Run(1.5);
         ExpectLaidOut(size, "win", 2);
     }
+}
+
+// The bonus offer on the home screen hides nothing of the level: not the rig at the bottom,
+// not a creature of an ordinary map, not the boss hanging over a boss map.
+TEST_F(Screens, TheBonusOfferCoversNeitherTheRigNorTheCreatures) {
+    for (const ScreenSize& size : kSizes) {
+        engine::Screen::SetSize(size.width, size.height);
+        // Level 6 with no boss won is the chandelier, hanging in the sky; level 12 after one
+        // boss won is the furnace, standing on the ground.
+        struct Case {
+            int level, bossesWon;
+        };
+        for (Case c : {Case{2, 0}, Case{5, 0}, Case{6, 0}, Case{8, 1}, Case{12, 1}}) {
+            const int level = c.level;
+            SCOPED_TRACE(std::string(size.name) + ", level " + std::to_string(level));
+            engine::Prefs::DeleteAll();
+            gearvane::ADataManager::SetInt(DataManager::BOSSLEVEL, c.bossesWon);
+            Home(level);
+            ASSERT_TRUE(game().map && game().map->isBoss == (level % 6 == 0)) << "level 6 and 12 are boss levels";
+            AMenu* offer = menuHome()._bonusMenu.get();
+            ASSERT_TRUE(offer && offer->gameObject().activeInHierarchy()) << "no bonus offer";
+            std::vector<Control> rows;
+            for (ui::RectTransform* r : offer->gameObject().GetComponentsInChildren<ui::RectTransform>()) {
+                const engine::GameObject& g = r->gameObject();
+                if (&g == &offer->gameObject() || g.name() == "bNoThanks" || g.transform().parent() != &offer->transform())
+                    continue;
+                rows.push_back({PathOf(g), r->worldRect()});
+            }
+            ASSERT_GE(rows.size(), 2u) << "the offer has a caption and a row of buttons";
+
+            std::vector<Control> scene;
+            if (QVBehaviour::PLAYER) scene.push_back({"the rig", ScreenBox(QVBehaviour::PLAYER->gameObject())});
+            Map* map = game().map.get();
+            ASSERT_NE(map, nullptr);
+            for (Enemy* e : map->gameObject().GetComponentsInChildren<Enemy>()) scene.push_back({PathOf(e->gameObject()), ScreenBox(e->gameObject())});
+            for (Boss* b : map->gameObject().GetComponentsInChildren<Boss>()) scene.push_back({PathOf(b->gameObject()), ScreenBox(b->gameObject())});
+            ASSERT_GE(scene.size(), 2u) << "the rig and the level's creatures are on screen";
+            for (const Control& row : rows)
+                for (const Control& thing : scene)
+                    EXPECT_FALSE(Overlap(row.rect, thing.rect))
+                        << row.path << " covers " << thing.path << " (" << row.rect.y << ".." << row.rect.y + row.rect.height
+                        << " over " << thing.rect.y << ".." << thing.rect.y + thing.rect.height << " px from the bottom)";
+        }
+    }
+}
+
+// Every screen's texts fit their boxes in every language, on the narrowest phone and on
+// the tablet.
+TEST_F(Screens, EveryTextFitsItsBoxInEveryLanguage) {
+    const std::vector<std::string> languages = {"EN", "FR", "DE", "ES", "IT", "PT", "NL", "PL", "TR", "RU"};
+    for (const ScreenSize& size : {kSizes[2], kSizes[3]}) {
+        engine::Screen::SetSize(size.width, size.height);
+        for (const std::string& language : languages) {
+            ApplyLanguage(language);
+            auto expectFit = [&](const char* screen) {
+                Run(0.1);
+                for (const std::string& text : TextsThatDoNotFit())
+                    ADD_FAILURE() << size.name << ", " << language << ", " << screen << ": " << text << " does not fit";
+            };
+            engine::Prefs::DeleteAll();
+            Home(1);
+            expectFit("home");
+            Home(2);
+            expectFit("home with the bonus offer");
+            menuHome().bSetting->onClick.Invoke();
+            Run(0.5);
+            expectFit("settings");
+            if (gearvane::SettingManager* settings = Settings(); settings && settings->settingsWindow && settings->settingsWindow->bLang) {
+                settings->settingsWindow->bLang->onClick.Invoke();
+                Run(0.5);
+                expectFit("languages");
+            }
+            Home(1);
+            menuHome().bCustom->onClick.Invoke();
+            Run(0.5);
+            expectFit("weapons");
+            if (auto* custom = dynamic_cast<MenuCustomize*>(game().menuCustomize.get()); custom && custom->_done)
+                custom->_done->onClick.Invoke();
+            Home(6);
+            Play();
+            expectFit("boss level");
+            Home(1);
+            Play();
+            expectFit("play");
+            game().Lose();
+            Run(0.5);
+            expectFit("lose");
+            Home(1);
+            Play();
+            game().Win();
+            Run(1.5);
+            expectFit("win");
+        }
+    }
+    ApplyLanguage("EN");
 }
 
 // The banner's background stands exactly behind the banner: no strip of it above the
@@ -291,12 +450,19 @@ TEST_F(Screens, TheAimingHintLastsUntilTheFirstKillOnLevelOneAndNeverReturns) {
     Play();
     ASSERT_TRUE(Hint()->Showing());
 
+    // A step's spawner puts creatures at the scene's root once play is on; putting out one
+    // of those is a first kill too.
     Enemy* enemy = AnEnemy();
     ASSERT_NE(enemy, nullptr);
-    enemy->ReceiveDamage(1e6f, DamageType::NEUTRAL);
+    engine::GameObject* spawned = engine::Instantiate(enemy->gameObject(), nullptr);
+    ASSERT_NE(spawned, nullptr);
     Run(0.1);
-    EXPECT_FALSE(Hint()->Showing()) << "the first kill ends the hint";
+    ASSERT_TRUE(Hint()->Showing()) << "a creature arriving is not a kill";
+    spawned->GetComponent<Enemy>()->ReceiveDamage(1e6f, DamageType::NEUTRAL);
+    Run(0.1);
+    EXPECT_FALSE(Hint()->Showing()) << "the first kill, of a creature spawned during play, ends the hint";
     EXPECT_EQ(gearvane::ADataManager::GetInt(AimHint::SEEN, 0), 1);
+    engine::Destroy(spawned);
 
     // Not on the next try of level 1, nor later.
     game().Lose();
