@@ -526,6 +526,13 @@ namespace {
 constexpr char kMeshesMagic[8] = {'D', 'O', 'U', 'S', 'E', 'N', 'A', 'V'};
 constexpr uint32_t kMeshesVersion = 1;
 
+// Detour trusts its data blob's counts; a blob damaged on disk is caught here instead.
+uint64_t Checksum(const std::vector<unsigned char>& bytes) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
 template <class T>
 void Put(std::string& out, const T& v) {
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -574,6 +581,7 @@ bool NavigationWorld::SaveMeshes(const std::string& file) const {
         PutAll(out, in.areas);
         Put(out, static_cast<int32_t>(b.polygons));
         PutAll(out, b.data);
+        Put(out, Checksum(b.data));
     }
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
     f.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -612,7 +620,9 @@ int NavigationWorld::LoadMeshes(const std::string& file) {
         r.GetAll(in.areas);
         b.polygons = r.Get<int32_t>();
         r.GetAll(b.data);
+        uint64_t sum = r.Get<uint64_t>();
         if (!r.ok) break;
+        if (sum != Checksum(b.data)) return bad("a damaged mesh");
         // Detour checks the rest when the mesh is made; a foreign blob is refused here.
         dtMeshHeader header{};
         if (b.data.size() < sizeof header) return bad("a damaged mesh");
