@@ -20,6 +20,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/WorldImpl.h"
 
 using namespace engine;
 
@@ -182,7 +183,10 @@ struct BareScene {
             auto rb = std::make_unique<btRigidBody>(0.0f, nullptr, shapes.back().get());
             Vector3 p = AgentStart(i);
             rb->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + 1, p.z)));
-            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            // Where it was last step too: a kinematic body's velocity comes from the move between
+            // the two, and from the origin it would fling every body it starts next to.
+            rb->setInterpolationWorldTransform(rb->getWorldTransform());
+            rb->setCollisionFlags((rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
             world.addRigidBody(rb.get());
             rb->forceActivationState(DISABLE_DEACTIVATION);
             walkers.push_back(rb.get());
@@ -259,9 +263,15 @@ double Median(std::vector<double> v) {
 void BM_SideBySide(benchmark::State& state) {
     const auto& paths = WalkerPaths();
     std::vector<double> component, bare;
+    std::unique_ptr<ComponentScene> lastScene;
+    std::unique_ptr<BareScene> lastFloor;
     for (auto _ : state) {
-        ComponentScene scene(false);
-        BareScene floor;
+        lastFloor.reset();
+        lastScene.reset();
+        lastScene = std::make_unique<ComponentScene>(false);
+        lastFloor = std::make_unique<BareScene>();
+        ComponentScene& scene = *lastScene;
+        BareScene& floor = *lastFloor;
         auto& physics = scene.rt.Service<PhysicsWorld>();
         for (int step = 0; step < kStepsPerRun; ++step) {
             const std::vector<Vector3>& at = paths[static_cast<size_t>(step)];
@@ -277,6 +287,14 @@ void BM_SideBySide(benchmark::State& state) {
         }
     }
     double mc = Median(component), mb = Median(bare);
+    // Both worlds hold the same piles (touching manifolds after the last step).
+    auto touching = [](btCollisionDispatcher& d) {
+        int n = 0;
+        for (int k = 0; k < d.getNumManifolds(); ++k) n += d.getManifoldByIndexInternal(k)->getNumContacts() > 0;
+        return n;
+    };
+    state.counters["component_touching"] = touching(lastScene->rt.Service<PhysicsWorld>().impl().dispatcher);
+    state.counters["bare_touching"] = touching(lastFloor->dispatcher);
     state.counters["component_us"] = mc * 1e6;
     state.counters["bare_us"] = mb * 1e6;
     state.counters["overhead_pct"] = mb > 0 ? (mc / mb - 1) * 100 : 0;

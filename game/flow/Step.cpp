@@ -42,6 +42,7 @@ void Step::Activation() {
 }
 
 void Step::Landed() {
+    landed_ = true;
     EnemyHooks& hooks = enemyHooks();
     auto woken = enemies;  // an enemy may leave the list while it wakes
     if (hooks.activate)
@@ -56,7 +57,7 @@ void Step::CheckEndStep() {
     if (!enemies.empty()) return;
     Game* g = game();
     Map* map = g ? g->map.get() : nullptr;
-    if (map && map->currentStep() == this) EndStep();
+    if (map && map->currentStep() == this && landed_) EndStep();
 }
 
 void Step::EndStep() {

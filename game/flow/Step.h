@@ -26,7 +26,8 @@ public:
 
     // Jumps the character to the current step, then wakes this step's enemies.
     void Activation();
-    // Ends the step when its list is empty and it is the current step.
+    // Ends the step when its list is empty, it is the current step and the character
+    // has landed on it.
     void CheckEndStep();
 
     // How a step finds, tags and wakes its enemies: filled in by the enemies module,
@@ -51,6 +52,10 @@ private:
     void EndStep();
     void Landed();
     tween::Tween jumpTween_;
+    // Set once the character stands here.  A step whose creatures go out before that (a
+    // geyser under them, a fall) ends at the landing: ended on the way, the map would
+    // skip it and pull the character past it with two jumps at once.
+    bool landed_ = false;
 };
 
 }  // namespace douse

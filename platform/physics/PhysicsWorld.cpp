@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "platform/engine/GameObject.h"
@@ -20,6 +21,9 @@ constexpr int kBodyObject = 1;
 constexpr int kShapeObject = 2;
 // Solid pairs count as touching within this gap (resting contacts hover around zero).
 constexpr float kContactGap = 0.01f;
+// A lone shape this close to its body's centre of mass (squared distance) is the body's own
+// shape: the round-off of placing it far from the origin must not make it a compound.
+constexpr float kSameSpot = 1e-10f;
 
 btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 
@@ -219,6 +223,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     Vector3 com = pl.position;
     if (body.customCenterOfMass_)
         com = pl.position + pl.rotation * Vector3::Scale(body.centerOfMass_, pl.scale);
+    else if (b.solids.size() == 1)
+        com = Ev(frames[0].getOrigin());  // exactly on the shape, so it stays a plain shape, not a compound
     else if (volume > 0)
         com = weighted / volume;
     b.comOffset = Quaternion::Inverse(pl.rotation) * (com - pl.position);
@@ -234,7 +240,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
             b.solids[i]->localToBody = inv * frames[i];
         }
         const btTransform& only = b.solids[0]->localToBody;
-        bool identity = b.solids.size() == 1 && only.getOrigin().length2() < 1e-12f &&
+        bool identity = b.solids.size() == 1 && only.getOrigin().length2() < kSameSpot &&
                         std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) < 1e-6f;
         b.compoundShape = !identity;
         if (identity) {
@@ -358,7 +364,7 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
     if (!b.compound) {
         // A lone shape stays the body's own only while it sits on the centre of mass.
         const btTransform& only = local[0];
-        if (b.solids.size() != 1 || only.getOrigin().length2() >= 1e-12f || std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) >= 1e-6f)
+        if (b.solids.size() != 1 || only.getOrigin().length2() >= kSameSpot || std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) >= 1e-6f)
             return false;
     }
     // The old shapes live until the body holds the new ones.
@@ -424,6 +430,16 @@ btRigidBody* PhysicsWorld::Impl::Ready(BodyRec* b) {
     if (!b) return nullptr;
     Flush();
     return b->inWorld ? b->rb.get() : nullptr;
+}
+
+void PhysicsWorld::Impl::ChooseBroadphaseMode() {
+    // New pairs are found either by a search around each shape whose bounds left their
+    // margin, or once per step by one walk of the whole tree; the walk pays once most of
+    // the moving shapes leave their margins (thousands of flying drops), the searches while
+    // few do (piles at rest).  Chosen right after a step, so every shape added or moved
+    // before the next one is met by the same way of finding pairs.
+    const btDbvtBroadphase& bp = broadphase;
+    broadphase.m_deferedcollide = static_cast<int>(bp.m_updates_done) * 2 > bp.m_sets[0].m_leaves;
 }
 
 btTransform PhysicsWorld::Impl::ShapeFrame(const ColliderRec& r) const {
@@ -593,6 +609,12 @@ void PhysicsWorld::Impl::SyncFromObjects() {
             }
             if (reshape) break;
         }
+        if (reshape && b.solids.empty() && !b.body->customCenterOfMass_) {
+            // Nothing simulated depends on the scale of a body without solid shapes (its
+            // triggers follow on their own); a swelling shield is not rebuilt every step.
+            b.placement.scale = pl.scale;
+            reshape = false;
+        }
         if (reshape) {
             if (ReshapeInPlace(b, pl)) continue;
             for (ColliderRec* s : b.solids) s->dirty = true;
@@ -690,8 +712,16 @@ void PhysicsWorld::Impl::Report() {
             add(c0, c1, m, j);
         }
     }
-    std::sort(touches.begin(), touches.end(),
-              [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+    // Sorted as packed keys with the gathering order, not as whole records: the same
+    // order (ids, then gathering) at a third of the memory moved.
+    auto pack = [](std::pair<int, int> k) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(k.first) ^ 0x80000000u) << 32) |
+               (static_cast<uint32_t>(k.second) ^ 0x80000000u);
+    };
+    sorted.clear();
+    for (const Touch& t : touches) sorted.push_back({pack(t.key), static_cast<uint32_t>(t.order)});
+    std::sort(sorted.begin(), sorted.end());
+    auto touch = [this](size_t i) -> const Touch& { return touches[sorted[i].second]; };
 
     struct Event {
         bool trigger, begin;
@@ -702,10 +732,10 @@ void PhysicsWorld::Impl::Report() {
     std::vector<Event> begins, ends;
     nextPairs.clear();
     size_t old = 0;
-    for (size_t i = 0; i < touches.size();) {
+    for (size_t i = 0; i < sorted.size();) {
         size_t j = i;
-        while (j < touches.size() && touches[j].key == touches[i].key) ++j;
-        const Touch& t = touches[i];
+        while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
+        const Touch& t = touch(i);
         while (old < pairs.size() && pairs[old].key < t.key) {
             ends.push_back({pairs[old].trigger, false, pairs[old].a->collider, pairs[old].b->collider, {}, {}});
             ++old;
@@ -718,7 +748,7 @@ void PhysicsWorld::Impl::Report() {
             if (!t.trigger) {
                 float gap = kContactGap;
                 for (size_t k = i; k < j; ++k) {
-                    const Touch& tk = touches[k];
+                    const Touch& tk = touch(k);
                     int from = tk.point < 0 ? 0 : tk.point, to = tk.point < 0 ? tk.manifold->getNumContacts() : tk.point + 1;
                     for (int q = from; q < to; ++q) {
                         const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
@@ -762,15 +792,18 @@ void PhysicsWorld::Impl::Deliver(bool trigger, bool begin, const Handle<Collider
             col.gameObject = &other->gameObject();
             col.transform = &other->transform();
             col.relativeVelocity = side == 0 ? relative : -relative;
+            col.contacts.reserve(points.size());
             for (const ContactPoint& p : points)
                 col.contacts.push_back(side == 0 ? p : ContactPoint{p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
         }
         GameObject* targets[2] = {&self->gameObject(), nullptr};
         if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
-        std::vector<Handle<Component>> receivers;
+        // Handles, as a receiver may destroy the others; the list is reused across reports.
+        std::vector<Handle<Component>>& receivers = receiverScratch;
+        receivers.clear();
         for (GameObject* g : targets) {
             if (!g || !g->activeInHierarchy()) continue;
-            for (Component* c : g->GetComponents<Component>()) receivers.emplace_back(c);
+            g->ForEachComponent<Component>([&receivers](Component* c) { receivers.emplace_back(c); });
         }
         Handle<Collider> otherHandle(other);
         for (auto& h : receivers) {
@@ -806,6 +839,7 @@ void PhysicsWorld::Step(float dt) {
     }
     im.world.stepSimulation(dt, 0);
     ++stepCount_;
+    im.ChooseBroadphaseMode();
     im.WriteBack();
     im.Report();
 }

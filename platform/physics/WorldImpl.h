@@ -1,6 +1,7 @@
 // The Bullet world behind PhysicsWorld.  Internal to this folder.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,6 +47,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         int order;
     };
     std::vector<Touch> touches;
+    std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches by packed ids, then gathering order
+    // Receivers of the report being delivered (reports are never delivered re-entrantly).
+    std::vector<Handle<Component>> receiverScratch;
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
@@ -61,6 +65,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // The same for a shape of its own (a trigger or a shape without a body).
     bool ResizeInPlace(physics_detail::ColliderRec& r, const physics_detail::Placement& pl);
     void Flush();
+    // Sets how the broadphase finds new pairs until the next step (see the .cpp).
+    void ChooseBroadphaseMode();
     // The body's Bullet object once pending changes are applied (null when out).
     btRigidBody* Ready(physics_detail::BodyRec* b);
     btTransform ShapeFrame(const physics_detail::ColliderRec& r) const;

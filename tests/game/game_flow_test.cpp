@@ -298,6 +298,30 @@ TEST_F(FlowTest, AStepEndsOnlyWhenEmptyWhileCurrent) {
     ASSERT_TRUE(RunUntil([&] { return game()->state() == States::Win; }, 600));
 }
 
+TEST_F(FlowTest, AStepEmptiedWhileTheCharacterIsOnHisWayEndsWhenHeLands) {
+    SceneShape shape;
+    shape.steps = 3;
+    shape.enemiesPerStep = 1;
+    LoadScene(shape);
+    rt.Tick();
+    rt.Tick();
+    Character* body = QVBehaviour::PLAYER->character();
+    Step* s0 = map()->steps[0];
+    Step* s1 = map()->steps[1];
+    game()->SetState(States::Playing);
+    ASSERT_TRUE(RunUntil([&] { return activations[s0->enemies[0].get()] == 1; }, 200));
+    s0->enemies[0]->ReceiveDamage(1e6f, DamageType::NEUTRAL);
+    ASSERT_EQ(map()->actualStep, 1);
+    // Step 1 is current before the jump to it starts; its creature goes out then.
+    s1->enemies[0]->ReceiveDamage(1e6f, DamageType::NEUTRAL);
+    EXPECT_EQ(map()->actualStep, 1);
+    // 1 s before the jump, 2 s of jump: step 1 ends on landing, not before.
+    rt.RunFrames(175);
+    EXPECT_EQ(map()->actualStep, 1);
+    ASSERT_TRUE(RunUntil([&] { return map()->actualStep == 2; }, 20));
+    EXPECT_EQ(body->transform().position(), s1->transform().position());
+}
+
 TEST_F(FlowTest, BossMapStepsHoldNoEnemiesAndDoNotEndTheLevel) {
     SceneShape shape;
     shape.enemiesPerStep = 1;

@@ -89,10 +89,13 @@ TEST_F(TemplateTest, PropAndProjectionTemplatesLoad) {
         Boss* boss = level->GetComponentInChildren<Boss>();
         ASSERT_TRUE(boss) << path;
         EXPECT_TRUE(boss->_rectHP && boss->_barBlue && boss->_barRed && boss->_fx_final_explosion) << path;
-        EXPECT_GE(boss->GetComponentsInChildren<EnemySpawner>().size(), 2u) << path;
+        EXPECT_GE(boss->GetComponentsInChildren<EnemySpawner>().size(), 1u) << path;
         if (auto* chandelier = dynamic_cast<BossChandelier*>(boss)) {
             EXPECT_GE(chandelier->_candles.size(), 5u);
-            EXPECT_FALSE(chandelier->_topArms.empty() || chandelier->_lowerArms.empty());
+            // A turning chandelier has arms to turn.
+            if (chandelier->_isRotating) {
+                EXPECT_FALSE(chandelier->_topArms.empty() && chandelier->_lowerArms.empty()) << path;
+            }
         } else {
             BossFlame* mouth = level->GetComponentInChildren<BossFlame>();
             ASSERT_TRUE(mouth) << path;

@@ -187,6 +187,34 @@ TEST(PhysicsReportTest, TriggerEnterAndExitOncePerPassage) {
     EXPECT_EQ(zoneRec->enters, 0);
 }
 
+// New pairs are found by a walk of the whole tree while most moving shapes fly, by a
+// search around each moved shape otherwise; a shape added just before a step is met
+// either way, also across the step where the way changes.
+TEST(PhysicsReportTest, ShapesAddedBetweenStepsMeetATriggerWhileManyOrFewShapesFly) {
+    Runtime rt(OneStepPerFrame());
+    auto* zone = StaticBox("zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    std::vector<GameObject*> flyers;
+    for (int i = 0; i < 80; ++i) {
+        GameObject* f = Ball("flyer", {50.0f + 3.0f * static_cast<float>(i % 10), 0, 3.0f * static_cast<float>(i / 10)}, 0.2f);
+        f->GetComponent<Rigidbody>()->SetVelocity({0, 40, 0});
+        flyers.push_back(f);
+    }
+    int added = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 30) {
+            for (GameObject* f : flyers) DestroyImmediate(f);
+            flyers.clear();
+        }
+        GameObject* b = Ball("visitor", {0, 0, 0}, 0.3f, true);
+        b->transform().SetPosition({static_cast<float>(frame % 3) - 1.0f, 0, 0});
+        ++added;
+        rt.Tick();
+        EXPECT_EQ(zoneRec->triggerEnters, added) << "frame " << frame;
+        DestroyImmediate(b);
+    }
+}
+
 TEST(PhysicsReportTest, StaticTriggerIgnoresStaticShapes) {
     Runtime rt(OneStepPerFrame());
     auto* zone = StaticBox("zone", {0, 0, 0}, {2, 2, 2}, true);

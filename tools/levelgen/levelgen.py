@@ -306,8 +306,8 @@ BOSS_HUD_SOURCE = "Maps/Playable/BossChandelier.json"
 
 # Boss maps in the order the boss levels use them (the stored count of bosses won
 # picks one): one per boss level through the list, so each boss fight is met with the
-# weapons a player holds by then.  Tier 1 is the hand-made boss; the tiers above are
-# made from it here.
+# weapons a player holds by then.  The hand-made first chandelier and furnace are the
+# source; the tier tables below set every tier, the first included.
 BOSSES = [
     ("BossChandelier", "Bosses/Chandelier", ("chandelier", 1)),
     ("BossFurnace", "Bosses/FurnaceBoss", ("furnace", 1)),
@@ -324,61 +324,95 @@ BOSSES = [
 ENEMY_TYPE = {"Enemies/Candle": "EnemyCandleDefault", "Enemies/CandleSmall": "EnemyQuickSmall",
               "Enemies/CandleBig": "EnemyBigSlow", "Enemies/Lighter": "EnemyLighter", "Enemies/Furnace": "EnemyFurnace"}
 
-# Per tier: life of each hanging candle, the kinds that hang, the minions of each wave.
+C_, S_, B_, L_, F_ = "Enemies/Candle", "Enemies/CandleSmall", "Enemies/CandleBig", "Enemies/Lighter", "Enemies/Furnace"
+
+# Per tier of the chandelier: life of each hanging candle, the kinds that hang (in turn
+# round the arms), the minions each spawner offers, and where the chandelier hangs.
+# The chandelier's hit points are its candles, so the fight's length is the candles'
+# water against the minions that keep drawing the player's aim.
 CHANDELIER_TIERS = {
-    2: (600, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleSmall"]),
-    3: (2400, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"]),
-    4: (3000, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"]),
-    5: (2700, ["Enemies/Candle", "Enemies/CandleBig"], ["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"]),
+    1: dict(life=520, hang=[C_, S_], minions=[C_, S_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
+    2: dict(life=450, hang=[C_, B_], minions=[C_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
+    3: dict(life=1450, hang=[C_, B_], minions=[C_, B_, L_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
+    4: dict(life=1400, hang=[C_, B_], minions=[C_, B_, L_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
+    5: dict(life=1700, hang=[C_, B_], minions=[C_, B_, L_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
 }
-# Per tier: the minions each spawner offers and how many spawners the furnace has.
+# Per tier of the furnace: the minions each spawner offers, how many spawners it has,
+# the radius of its mouth's hit volume and where it stands.  Its 2000 hit points are
+# fixed; the mouth is what the weapons of each tier's level can reach.
 FURNACE_TIERS = {
-    2: (["Enemies/Candle", "Enemies/CandleBig"], 3),
-    3: (["Enemies/Candle", "Enemies/CandleBig", "Enemies/Lighter"], 5),
-    4: (["Enemies/CandleBig", "Enemies/Lighter", "Enemies/Candle"], 5),
+    1: dict(minions=[C_], spawners=1, mouth=3.0, at=[0, 0, 12.5]),
+    2: dict(minions=[C_, S_], spawners=2, mouth=2.6, at=[0, 0, 12.5]),
+    3: dict(minions=[C_, B_, L_], spawners=6, mouth=1.0, at=[0, 0, 12.5]),
+    4: dict(minions=[B_, L_, F_, C_], spawners=6, mouth=1.0, at=[0, 0, 12.5]),
 }
 
 
-def harder_chandelier(base, tier):
-    """Tougher hanging candles, tougher minions."""
+def tier_name(base, tier):
+    return base if tier == 1 else "%s%d" % (base, tier)
+
+
+def chandelier_tier(base, tier):
+    """The chandelier of a tier: its hanging candles and minions."""
     b = copy.deepcopy(base)
-    b["name"] = "Chandelier%d" % tier
-    life, kinds, minions = CHANDELIER_TIERS[tier]
+    b["name"] = tier_name("Chandelier", tier)
+    t = CHANDELIER_TIERS[tier]
+    for comp in b["components"]:
+        if comp["type"] == "BossChandelier":
+            comp["_isRotating"] = bool(t["turning"])
+            comp["_topArms"] = [{"ref": "top"}] if "top" in t["turning"] else []
+            comp["_lowerArms"] = [{"ref": "low"}] if "low" in t["turning"] else []
     candles = [n for n in walk(b) if n.get("template") in ENEMY_TYPE]
     for i, c in enumerate(candles):
-        c["template"] = kinds[i % len(kinds)]
-        c["set"] = {ENEMY_TYPE[c["template"]]: {"_lifeMax": life}}
+        c["template"] = t["hang"][i % len(t["hang"])]
+        c["set"] = {ENEMY_TYPE[c["template"]]: {"_lifeMax": t["life"]}}
     for node in walk(b):
-        for comp in node.get("components", []):
-            if comp["type"] == "EnemySpawner":
-                comp["_prefabsToSpawn"] = minions
+        if any(is_spawner(k) for k in node.get("children", [])):
+            lay_spawners(node, CHANDELIER_SPAWNERS[:t["spawners"]], t["minions"])
     return b
 
 
-def harder_furnace(base, tier):
-    """More spawners with tougher minions."""
+def furnace_tier(base, tier):
+    """The furnace of a tier: its spawners, their minions and its mouth."""
     b = copy.deepcopy(base)
-    b["name"] = "FurnaceBoss%d" % tier
-    minions, count = FURNACE_TIERS[tier]
-    parent = None
+    b["name"] = tier_name("FurnaceBoss", tier)
+    t = FURNACE_TIERS[tier]
     for node in walk(b):
-        for k in node.get("children", []):
-            if any(c["type"] == "EnemySpawner" for c in k.get("components", [])):
-                parent = node
-    spawners = [k for k in parent["children"] if any(c["type"] == "EnemySpawner" for c in k.get("components", []))]
-    for s in spawners:
+        if node.get("name") == "Mouth":
+            for comp in node.get("components", []):
+                if comp["type"] == "SphereCollider":
+                    comp["radius"] = t["mouth"]
+    for node in list(walk(b)):
+        if any(is_spawner(k) for k in node.get("children", [])):
+            lay_spawners(node, FURNACE_SPAWNERS[:t["spawners"]], t["minions"])
+    return b
+
+
+# Where a boss's spawners stand, in its own space, in the order they are added: beside
+# and behind it, so a minion never starts at the player.
+CHANDELIER_SPAWNERS = [(-2.2, -1.5), (2.2, -1.5)]
+FURNACE_SPAWNERS = [(-2.9, -2.4), (2.9, -2.4), (3.1, -1.4), (-3.1, -1.4), (3.1, -2.6), (-3.1, -2.6)]
+
+
+def is_spawner(node):
+    return any(c["type"] == "EnemySpawner" for c in node.get("components", []))
+
+
+def lay_spawners(parent, spots, minions):
+    """Replaces the spawners under `parent` with one per spot, made from the first."""
+    kids = parent["children"]
+    first = next(k for k in kids if is_spawner(k))
+    at = kids.index(first)
+    made = []
+    for i, (x, z) in enumerate(spots):
+        s = copy.deepcopy(first)
+        s["name"] = "Spawner%d" % i
+        s["position"] = [x, 0, z]
         for comp in s["components"]:
             if comp["type"] == "EnemySpawner":
-                comp["_prefabsToSpawn"] = minions
-    while len(spawners) < count:
-        # Beside the furnace, behind its front, so a minion never starts at the player.
-        extra = copy.deepcopy(spawners[0])
-        extra["name"] = "Spawner%d" % len(spawners)
-        side = -1 if len(spawners) % 2 else 1
-        extra["position"] = [side * 3.1, 0, -1.4]
-        parent["children"].insert(parent["children"].index(spawners[-1]) + 1, extra)
-        spawners.append(extra)
-    return b
+                comp["_prefabsToSpawn"] = list(minions)
+        made.append(s)
+    parent["children"] = kids[:at] + made + [k for k in kids[at:] if not is_spawner(k)]
 
 
 def walk(node):
@@ -387,12 +421,19 @@ def walk(node):
         yield from walk(k)
 
 
-def boss_map(name, boss_template, base_map):
+def boss_map(name, boss_template, base_map, at):
     m = copy.deepcopy(base_map)
     m["name"] = name
     for c in m["children"]:
         if c.get("template", "").startswith("Bosses/"):
             c["template"] = boss_template
+            c["position"] = list(at)
+        for node in walk(c):
+            for comp in node.get("components", []):
+                # The health bar scales with the screen's height, so on a wide tablet it
+                # stays above the boss instead of growing over it.
+                if comp["type"] == "CanvasScaler":
+                    comp["matchWidthOrHeight"] = 1
     return m
 
 
@@ -434,11 +475,12 @@ def outputs(res):
         furnace_map = json.load(f)
     bosses = []
     for name, template, (kind, tier) in BOSSES:
-        if tier > 1:
-            t = harder_chandelier(chandelier, tier) if kind == "chandelier" else harder_furnace(furnace, tier)
-            out[template + ".json"] = dump(t)
-            base = boss_base if kind == "chandelier" else furnace_map
-            out["Maps/Playable/%s.json" % name] = dump(boss_map(name, template, base))
+        if kind == "chandelier":
+            t, base, at = chandelier_tier(chandelier, tier), boss_base, CHANDELIER_TIERS[tier]["at"]
+        else:
+            t, base, at = furnace_tier(furnace, tier), furnace_map, FURNACE_TIERS[tier]["at"]
+        out[template + ".json"] = dump(t)
+        out["Maps/Playable/%s.json" % name] = dump(boss_map(name, template, base, at))
         bosses.append("Maps/Playable/" + name)
     with open(os.path.join(res, "Scenes/Game.json")) as f:
         out["Scenes/Game.json"] = update_scene(f.read(), maps, bosses)
