@@ -29,7 +29,7 @@ const char* UsageLine() {
     return "usage: douse [--headless | --offscreen] [--window WxH] [--frames N] [--seed S] [--data-dir DIR] "
            "[--resources DIR] [--screenshot FILE] [--language CODE] [--autoplay N] [--report FILE] [--level-timeout S] "
            "[--map PATH] [--offers accept|decline|random] [--equip KIND] [--script FILE] [--pref KEY=VALUE]... "
-           "[--analytics-url URL] [--check-content] [--verbose] [--version] [--help]";
+           "[--analytics-url URL] [--check-content] [--bake-navigation FILE] [--verbose] [--version] [--help]";
 }
 
 std::string UsageText() {
@@ -64,6 +64,8 @@ std::string UsageText() {
            "  --equip KIND       unlock every weapon and store KIND (FLUSH, WIDE... or 1-16) in all three slots\n"
            "  --check-content    load the scene, services and every template they need, report errors, exit\n"
            "                     (0 when all is well)\n"
+           "  --bake-navigation FILE  build the navigation mesh of every map and write them to FILE\n"
+           "                     (the shipped ones: Src/Resources/Navigation/Meshes.bin), exit\n"
            "  --verbose          also print debug lines (throws, doors, levels built...) to standard error\n"
            "                     and the log file\n"
            "\n"
@@ -135,6 +137,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
                 return fail("--level-timeout needs a number of seconds above 0 and at most " +
                             std::to_string(static_cast<int>(kMaxLevelTimeout)));
             o.levelTimeout = *d;
+        } else if (a == "--bake-navigation") {
+            if (!value(o.bakeNavigation) || o.bakeNavigation.empty()) return fail("--bake-navigation needs a file");
         } else if (a == "--map") {
             if (!value(o.map) || o.map.empty()) return fail("--map needs a map template path");
         } else if (a == "--offers") {

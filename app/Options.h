@@ -33,6 +33,7 @@ struct AppOptions {
     std::vector<std::string> prefs;  // --pref KEY=VALUE, in order
     std::string analyticsUrl;  // base address of the games service for this run
     bool checkContent = false;       // load what the game needs, report, exit
+    std::string bakeNavigation;      // --bake-navigation: write every map's mesh there, exit
     int equipKind = 0;  // a weapon kind for all three slots, 0: keep the stored slots
     bool verbose = false;  // debug lines to standard error and the log file too
     bool help = false;

@@ -1,9 +1,12 @@
 #include "app/Startup.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "game/bonuses/Bonuses.h"
 #include "game/flow/Flow.h"
+#include "game/flow/Game.h"
+#include "game/flow/ResourcesManager.h"
 #include "game/enemies/Enemies.h"
 #include "game/player/PlayerModule.h"
 #include "game/projections/Projections.h"
@@ -51,6 +54,27 @@ void RegisterGameComponents() {
     RegisterBonusComponents();
 }
 
+int BakeNavigation(engine::Runtime& runtime, const std::string& file) {
+    if (!StartGame(runtime)) return -1;
+    ResourcesManager* maps = QVBehaviour::RESOURCESMANAGER.get();
+    Game* game = QVBehaviour::GAME.get();
+    std::vector<engine::TemplateRef> all;
+    for (const auto* list : {&maps->_maps, &maps->_mapsAB, &maps->bossMaps})
+        for (const engine::TemplateRef& t : *list)
+            if (t && std::find(all.begin(), all.end(), t) == all.end()) all.push_back(t);
+    auto& world = runtime.Service<engine::NavigationWorld>();
+    world.ForgetMeshes();  // the file is made anew, whatever was baked before
+    int meshes = 0;
+    // Each map where the game builds it (under the game), its mesh made, then gone again.
+    for (const engine::TemplateRef& t : all) {
+        engine::GameObject* copy = engine::Instantiate(t, &game->transform());
+        if (!copy) continue;
+        if (world.hasMesh()) ++meshes;
+        engine::DestroyImmediate(copy);
+    }
+    return world.SaveMeshes(file) ? meshes : -1;
+}
+
 bool StartGame(engine::Runtime& runtime, const std::string& scene) {
     sdk::Journal::SetFolder(engine::DataFolder::Get());
     RegisterGameComponents();
@@ -76,6 +100,11 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
                            " in the templates the game needs; see the lines above");
         return true;
     };
+
+    // The shipped maps' navigation meshes, baked (douse --bake-navigation): a map whose
+    // geometry is among them loads its mesh instead of building it.
+    if (auto baked = engine::Resources::Locate(kBakedNavigation, {".bin"}); !baked.empty())
+        runtime.Service<engine::NavigationWorld>().LoadMeshes(baked.string());
 
     // The scene is read even when the services fail, so one start lists every error.
     const bool servicesUp = gearvane::QVBootstrapper::ExecuteQVManager();

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
 
     // Runs without a window make no sound either, unless the caller chose a driver.
     if (opt.mode != douse::DisplayMode::Windowed || opt.checkContent) setenv("ALSOFT_DRIVERS", "null", 0);
-    if (opt.checkContent) return CheckContent(opt);
+    if (opt.checkContent || !opt.bakeNavigation.empty()) return CheckContent(opt);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
 
 namespace {
 
-// The start-up check alone, in a throw-away data folder: preferences in memory, no
-// window, no frame.
+// The start-up check alone (or the navigation bake), in a throw-away data folder:
+// preferences in memory, no window, no frame.
 int CheckContent(const douse::AppOptions& opt) {
     std::string dir = (std::filesystem::temp_directory_path() / "douse-check-XXXXXX").string();
     if (!::mkdtemp(dir.data())) {
@@ -187,8 +187,11 @@ int CheckContent(const douse::AppOptions& opt) {
         if (!render::OpenDisplay(runtime, display)) {
             code = render::DisplayExitCode();
         } else {
-            code = douse::StartGame(runtime) ? 0 : 1;
-            if (code == 0)
+            if (!opt.bakeNavigation.empty()) {
+                int meshes = douse::BakeNavigation(runtime, opt.bakeNavigation);
+                code = meshes < 0 ? 1 : 0;
+                if (meshes >= 0) std::printf("douse: %d navigation meshes written to %s\n", meshes, opt.bakeNavigation.c_str());
+            } else if ((code = douse::StartGame(runtime) ? 0 : 1) == 0)
                 std::printf("douse: content ok in %s\n", engine::Resources::Root().string().c_str());
             else
                 std::printf("douse: content has errors (see above)\n");

@@ -8,6 +8,31 @@
 
 namespace engine {
 namespace {
+
+enum : unsigned { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kAllHooks = 7 };
+
+// The per-frame hooks a component's type overrides (the function its vtable holds
+// differs from the empty one).  Other compilers than GCC visit every component.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+unsigned HooksOf(Component& c) {
+    using Fn = void (*)(Component*);
+    static EmptyComponent plain;
+    static const Fn update = (Fn)(plain.*(&Component::Update));
+    static const Fn late = (Fn)(plain.*(&Component::LateUpdate));
+    static const Fn fixed = (Fn)(plain.*(&Component::FixedUpdate));
+    unsigned m = 0;
+    if ((Fn)(c.*(&Component::Update)) != update) m |= kHookUpdate;
+    if ((Fn)(c.*(&Component::LateUpdate)) != late) m |= kHookLateUpdate;
+    if ((Fn)(c.*(&Component::FixedUpdate)) != fixed) m |= kHookFixedUpdate;
+    return m;
+}
+#pragma GCC diagnostic pop
+#else
+unsigned HooksOf(Component&) { return kAllHooks; }
+#endif
+
 Runtime* g_current = nullptr;
 }
 
@@ -96,18 +121,18 @@ void Runtime::Tick() {
 
     RunStage(Stage::Input);
 
-    for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->Update();
+    for (size_t i = 0, n = updateHooks_.size(); i < n; ++i) {
+        Component* c = updateHooks_[i];
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->Update();
     }
 
     RunRoutines(WaitKind::Frame);
     RunInvokes();
     RunStage(Stage::Tweens);
 
-    for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->LateUpdate();
+    for (size_t i = 0, n = lateUpdateHooks_.size(); i < n; ++i) {
+        Component* c = lateUpdateHooks_[i];
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->LateUpdate();
     }
 
     EndOfFrame();
@@ -140,9 +165,9 @@ void Runtime::RunStarts() {
 void Runtime::FixedStep() {
     fixedTime_ += options_.fixedDelta;
     inFixed_ = true;
-    for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->FixedUpdate();
+    for (size_t i = 0, n = fixedUpdateHooks_.size(); i < n; ++i) {
+        Component* c = fixedUpdateHooks_[i];
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->FixedUpdate();
     }
     RunStage(Stage::PhysicsSimulate);
     RunRoutines(WaitKind::FixedStep);
@@ -176,9 +201,17 @@ void Runtime::EndOfFrame() {
     CompactUpdateList();
 }
 
+void Runtime::DropDeadHooks() {
+    auto dead = [](const Component* c) { return c->dead_; };
+    std::erase_if(updateHooks_, dead);
+    std::erase_if(lateUpdateHooks_, dead);
+    std::erase_if(fixedUpdateHooks_, dead);
+}
+
 void Runtime::FreeGraveyard() {
     // Freeing may run destructors that destroy more; loop until empty.
     while (!graveyard_.empty() || !componentGraveyard_.empty()) {
+        DropDeadHooks();
         auto objs = std::move(graveyard_);
         graveyard_.clear();
         auto comps = std::move(componentGraveyard_);
@@ -353,6 +386,10 @@ void Runtime::RegisterComponent(GameObject& g, Component* c) {
     c->gameObject_ = &g;
     c->updateIndex_ = static_cast<int>(updateList_.size());
     updateList_.push_back(c);
+    const unsigned hooks = HooksOf(*c);
+    if (hooks & kHookUpdate) updateHooks_.push_back(c);
+    if (hooks & kHookLateUpdate) lateUpdateHooks_.push_back(c);
+    if (hooks & kHookFixedUpdate) fixedUpdateHooks_.push_back(c);
     if (g.building_ || !g.activeInHierarchy_) return;
     c->awoken_ = true;
     c->Awake();

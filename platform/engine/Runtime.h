@@ -224,6 +224,11 @@ private:
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updateList_;
     size_t deadInUpdateList_ = 0;
+    // The components whose type has its own Update, LateUpdate or FixedUpdate, in the
+    // update list's order: the frame passes visit these only.  Dead ones leave before
+    // they are freed.
+    std::vector<Component*> updateHooks_, lateUpdateHooks_, fixedUpdateHooks_;
+    void DropDeadHooks();
     std::vector<Component*> pendingStart_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;

@@ -5,7 +5,10 @@
 // NavigationWorld is a per-runtime service (runtime.Service<NavigationWorld>()).  The
 // mesh is (re)built lazily, the first time it is needed after a surface was enabled or
 // disabled: when a level loads, its surface marks the mesh stale and the next query or
-// agent update builds it from every enabled surface at once.  Walkable geometry: the
+// agent update builds it from every enabled surface at once; a surface destroyed this
+// frame is left out (so a level change builds once), the same geometry as the mesh in
+// use keeps it, and the meshes of the last few inputs are kept to load again instead of
+// building (a level played again).  Walkable geometry: the
 // enabled, non-trigger shapes under a surface (its object and descendants) that have no
 // attached rigid body, on a layer of the surface's mask; steps are box platforms joined
 // by ramps.  NavMeshModifier changes the area of the shapes below it or leaves them out.
@@ -70,6 +73,13 @@ public:
     void AgentParamsChanged(NavMeshAgent& a);
     // Builds a stale mesh and attaches waiting agents.
     void EnsureReady();
+    // The meshes built so far with their inputs, to a file; and meshes read from one,
+    // kept for good: a level whose geometry is one of them loads it instead of building
+    // (the shipped maps' meshes, baked).  Load gives the count read, -1 for a bad file.
+    bool SaveMeshes(const std::string& file) const;
+    int LoadMeshes(const std::string& file);
+    // Drops every kept mesh (the next build of any geometry builds).
+    void ForgetMeshes();
     struct Impl;
     Impl& impl() { return *impl_; }
 

@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -37,6 +42,7 @@ struct AgentRec {
     NavMeshAgent* agent = nullptr;
     int index = -1;           // in the crowd; -1 while not on the mesh
     bool waiting = true;      // to be attached
+    bool offPending = false;   // found off the mesh: warned at the next agent update if still enabled
     bool hasTarget = false;
     bool pathFound = false;
     Vector3 target;
@@ -64,6 +70,13 @@ bool ActiveChain(const GameObject& g) {
     for (const Transform* t = &g.transform(); t; t = t->parent())
         if (!t->gameObject().activeSelf()) return false;
     return true;
+}
+
+// Destroyed this frame (itself or a parent): gone at the end of the frame.
+bool Leaving(const GameObject& g) {
+    for (const Transform* t = &g.transform(); t; t = t->parent())
+        if (t->gameObject().destroying()) return true;
+    return false;
 }
 
 // Triangles of one shape in world space (spheres and capsules as their boxes).
@@ -131,6 +144,15 @@ bool ShapeUsable(const Collider& c) {
     }
     return false;
 }
+
+// What a mesh is built from: the first surface's settings and the walkable shapes.
+struct MeshInput {
+    float cellSize = 0, cellHeight = 0, agentMaxSlope = 0, agentHeight = 0, agentClimb = 0, agentRadius = 0;
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    bool operator==(const MeshInput&) const = default;
+};
 }  // namespace
 
 struct NavigationWorld::Impl {
@@ -143,6 +165,16 @@ struct NavigationWorld::Impl {
     int crowdCapacity = 128;
     std::vector<int> filterMasks{-1};
     float walkableClimb = 0.4f;
+    // Input of the mesh in use, and the meshes built lately with their inputs.
+    std::unique_ptr<MeshInput> current;
+    struct BuiltMesh {
+        MeshInput input;
+        std::vector<unsigned char> data;
+        int polygons = 0;
+    };
+    static constexpr size_t kBuiltKept = 128;  // a few KB each
+    std::vector<BuiltMesh> built;
+    std::vector<BuiltMesh> baked;  // read from a file; never dropped
 
     dtQueryFilter Filter(int areaMask) const {
         dtQueryFilter f;
@@ -214,10 +246,10 @@ struct NavigationWorld::Impl {
         dtPolyRef ref;
         Vector3 p;
         if (!Nearest(from, kAttachHalfExtents, r.agent->areaMask(), ref, p)) {
-            if (warnWhenOff)
-                Log::Warning("[navigation] agent \"" + r.agent->name() + "\" is not on the navigation mesh", &r.agent->gameObject());
+            if (warnWhenOff) r.offPending = true;
             return false;
         }
+        r.offPending = false;
         Detach(r);
         r.filter = FilterIndex(r.agent->areaMask());
         dtCrowdAgentParams params = Params(*r.agent, r.filter);
@@ -280,52 +312,16 @@ NavigationWorld::~NavigationWorld() {
 
 void NavigationWorld::SurfaceChanged() { impl_->stale = true; }
 
-bool NavigationWorld::Build() {
-    Impl& im = *impl_;
-    auto start = std::chrono::steady_clock::now();
-    im.stale = false;
-    for (auto& a : im.agents) im.Detach(*a);
-    im.crowd.reset();
-    im.query.reset();
-    im.mesh.reset();
-    if (im.surfaces.empty()) return false;
-
-    const NavMeshSurface& s = *im.surfaces[0];
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    std::set<const Collider*> seen;
-    for (NavMeshSurface* surface : im.surfaces) {
-        for (Collider* c : surface->gameObject().GetComponentsInChildren<Collider>(true)) {
-            if (!seen.insert(c).second) continue;
-            if (!c->enabled() || !ActiveChain(c->gameObject()) || c->isTrigger() || c->attachedRigidbody()) continue;
-            if (!(surface->layerMask & (1u << (c->gameObject().layer() & 31)))) continue;
-            if (!ShapeUsable(*c)) continue;
-            int area = surface->defaultArea;
-            if (auto* mod = c->GetComponentInParent<NavMeshModifier>(true)) {
-                if (mod->ignoreFromBuild) continue;
-                if (mod->overrideArea) area = mod->area;
-            }
-            if (area == 1 || area < 0 || area >= kMaxAreas) area = -1;  // not walkable: an obstacle
-            AppendShape(*c, area + 1, verts, tris, areas);
-        }
-    }
-    auto fail = [&](const std::string& why) {
-        Log::Error("[navigation] no navigation mesh for \"" + s.gameObject().name() + "\": " + why, &s.gameObject());
-        lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return false;
-    };
-    if (tris.empty()) return fail("no walkable geometry");
-    for (float v : verts)
-        if (!std::isfinite(v)) return fail("non-finite geometry");
-
+namespace {
+// Recast and Detour from one input: the Detour mesh data, or why there is none.
+std::string BuildMeshData(const MeshInput& in, std::vector<unsigned char>& out, int& polygons) {
     rcConfig cfg{};
-    cfg.cs = std::max(0.01f, s.cellSize);
-    cfg.ch = std::max(0.01f, s.cellHeight);
-    cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.cs = in.cellSize;
+    cfg.ch = in.cellHeight;
+    cfg.walkableSlopeAngle = in.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(in.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(in.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(in.agentRadius / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
@@ -333,6 +329,9 @@ bool NavigationWorld::Build() {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
+    const std::vector<float>& verts = in.verts;
+    const std::vector<int>& tris = in.tris;
+    std::vector<unsigned char> areas = in.areas;
     int nverts = static_cast<int>(verts.size() / 3), ntris = static_cast<int>(tris.size() / 3);
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     for (int i = 0; i < 3; ++i) {
@@ -340,7 +339,7 @@ bool NavigationWorld::Build() {
         cfg.bmax[i] += 1.0f;
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (static_cast<long>(cfg.width) * cfg.height > 16L * 1024 * 1024) return fail("level too large for the cell size");
+    if (static_cast<long>(cfg.width) * cfg.height > 16L * 1024 * 1024) return "level too large for the cell size";
 
     rcContext ctx(false);
     // Only triangles flat enough to walk on keep their area; the rest are obstacles.
@@ -350,24 +349,24 @@ bool NavigationWorld::Build() {
         if (!walkable[static_cast<size_t>(i)]) areas[static_cast<size_t>(i)] = RC_NULL_AREA;
     }
     Owned<rcHeightfield> hf(rcAllocHeightfield());
-    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return fail("out of memory");
+    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return "out of memory";
     rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *hf, cfg.walkableClimb);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
     Owned<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return fail("out of memory");
+    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return "out of memory";
     hf.reset();
     rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
     if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("regions failed");
+        return "regions failed";
     Owned<rcContourSet> cset(rcAllocContourSet());
-    if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours failed");
+    if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return "contours failed";
     Owned<rcPolyMesh> pmesh(rcAllocPolyMesh());
-    if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons failed");
-    if (pmesh->npolys == 0) return fail("no walkable geometry");
+    if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return "polygons failed";
+    if (pmesh->npolys == 0) return "no walkable geometry";
     Owned<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) return fail("detail failed");
+    if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) return "detail failed";
     for (int i = 0; i < pmesh->npolys; ++i) {
         int area = pmesh->areas[i] - 1;
         pmesh->flags[i] = static_cast<unsigned short>(1u << std::clamp(area, 0, kMaxAreas - 1));
@@ -386,9 +385,9 @@ bool NavigationWorld::Build() {
     params.detailVertsCount = dmesh->nverts;
     params.detailTris = dmesh->tris;
     params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentClimb;
+    params.walkableHeight = in.agentHeight;
+    params.walkableRadius = in.agentRadius;
+    params.walkableClimb = in.agentClimb;
     rcVcopy(params.bmin, pmesh->bmin);
     rcVcopy(params.bmax, pmesh->bmax);
     params.cs = cfg.cs;
@@ -396,10 +395,109 @@ bool NavigationWorld::Build() {
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("mesh data failed (too many vertices?)");
+    if (!dtCreateNavMeshData(&params, &data, &size)) return "mesh data failed (too many vertices?)";
+    out.assign(data, data + size);
+    dtFree(data);
+    polygons = pmesh->npolys;
+    return {};
+}
+}  // namespace
+
+bool NavigationWorld::Build() {
+    Impl& im = *impl_;
+    auto start = std::chrono::steady_clock::now();
+    auto finish = [&](bool built) {
+        lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return built;
+    };
+    im.stale = false;
+    // A level destroyed this frame is gone by the next one: leave it out now, so that
+    // the level replacing it is not built twice (and its agents not placed twice).
+    std::vector<NavMeshSurface*> staying;
+    for (NavMeshSurface* surface : im.surfaces)
+        if (!Leaving(surface->gameObject())) staying.push_back(surface);
+    auto dropMesh = [&] {
+        for (auto& a : im.agents) im.Detach(*a);
+        im.crowd.reset();
+        im.query.reset();
+        im.mesh.reset();
+        im.current.reset();
+    };
+    if (staying.empty()) {
+        dropMesh();
+        return finish(false);
+    }
+
+    const NavMeshSurface& s = *staying[0];
+    MeshInput in;
+    in.cellSize = std::max(0.01f, s.cellSize);
+    in.cellHeight = std::max(0.01f, s.cellHeight);
+    in.agentMaxSlope = s.agentMaxSlope;
+    in.agentHeight = s.agentHeight;
+    in.agentClimb = s.agentClimb;
+    in.agentRadius = s.agentRadius;
+    std::set<const Collider*> seen;
+    for (NavMeshSurface* surface : staying) {
+        for (Collider* c : surface->gameObject().GetComponentsInChildren<Collider>(true)) {
+            if (!seen.insert(c).second) continue;
+            if (!c->enabled() || !ActiveChain(c->gameObject()) || c->isTrigger() || c->attachedRigidbody()) continue;
+            if (Leaving(c->gameObject())) continue;
+            if (!(surface->layerMask & (1u << (c->gameObject().layer() & 31)))) continue;
+            if (!ShapeUsable(*c)) continue;
+            int area = surface->defaultArea;
+            if (auto* mod = c->GetComponentInParent<NavMeshModifier>(true)) {
+                if (mod->ignoreFromBuild) continue;
+                if (mod->overrideArea) area = mod->area;
+            }
+            if (area == 1 || area < 0 || area >= kMaxAreas) area = -1;  // not walkable: an obstacle
+            AppendShape(*c, area + 1, in.verts, in.tris, in.areas);
+        }
+    }
+    // The same walkable geometry as the mesh in use: keep it, and the agents where they are.
+    if (im.mesh && im.current && *im.current == in) return finish(true);
+    dropMesh();
+
+    auto fail = [&](const std::string& why) {
+        Log::Error("[navigation] no navigation mesh for \"" + s.gameObject().name() + "\": " + why, &s.gameObject());
+        return finish(false);
+    };
+    if (in.tris.empty()) return fail("no walkable geometry");
+    for (float v : in.verts)
+        if (!std::isfinite(v)) return fail("non-finite geometry");
+
+    // A level built before (played again, or back from the home screen) loads its mesh.
+    const std::vector<unsigned char>* data = nullptr;
+    int polygons = 0;
+    for (auto it = im.built.begin(); it != im.built.end(); ++it) {
+        if (!(it->input == in)) continue;
+        std::rotate(it, it + 1, im.built.end());  // most recent last
+        data = &im.built.back().data;
+        polygons = im.built.back().polygons;
+        break;
+    }
+    bool loaded = data != nullptr;
+    if (!data)
+        for (const Impl::BuiltMesh& b : im.baked)
+            if (b.input == in) {
+                data = &b.data;
+                polygons = b.polygons;
+                loaded = true;
+                break;
+            }
+    if (!data) {
+        Impl::BuiltMesh b{in, {}, 0};
+        if (std::string why = BuildMeshData(in, b.data, b.polygons); !why.empty()) return fail(why);
+        if (im.built.size() >= Impl::kBuiltKept) im.built.erase(im.built.begin());
+        im.built.push_back(std::move(b));
+        data = &im.built.back().data;
+        polygons = im.built.back().polygons;
+    }
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data->size()), DT_ALLOC_PERM));
+    if (!copy) return fail("out of memory");
+    std::copy(data->begin(), data->end(), copy);
     Owned<dtNavMesh> mesh(dtAllocNavMesh());
-    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
+    if (dtStatusFailed(mesh->init(copy, static_cast<int>(data->size()), DT_TILE_FREE_DATA))) {
+        dtFree(copy);
         return fail("mesh init failed");
     }
     Owned<dtNavMeshQuery> query(dtAllocNavMeshQuery());
@@ -408,9 +506,10 @@ bool NavigationWorld::Build() {
     im.query = std::move(query);
     im.walkableClimb = s.agentClimb;
     im.MakeCrowd(im.crowdCapacity);
-    lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Log::Debug("[navigation] navigation mesh: " + std::to_string(pmesh->npolys) + " polygons from " + std::to_string(ntris) +
-              " triangles");
+    im.current = std::make_unique<MeshInput>(std::move(in));
+    finish(true);
+    Log::Debug("[navigation] navigation mesh: " + std::to_string(polygons) + " polygons from " +
+               std::to_string(im.current->tris.size() / 3) + " triangles" + (loaded ? " (loaded)" : ""));
     for (auto& a : im.agents) a->waiting = true;
     return true;
 }
@@ -419,8 +518,129 @@ void NavigationWorld::EnsureReady() {
     Impl& im = *impl_;
     if (im.stale) Build();
     for (auto& a : im.agents)
-        if (a->waiting)
+        if (a->waiting && !Leaving(a->agent->gameObject()))
             im.Attach(*a, a->agent->transform().position() - Vector3{0, a->agent->baseOffset(), 0}, im.crowd != nullptr);
+}
+
+namespace {
+constexpr char kMeshesMagic[8] = {'D', 'O', 'U', 'S', 'E', 'N', 'A', 'V'};
+constexpr uint32_t kMeshesVersion = 1;
+
+// Detour trusts its data blob's counts; a blob damaged on disk is caught here instead.
+uint64_t Checksum(const std::vector<unsigned char>& bytes) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+template <class T>
+void Put(std::string& out, const T& v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+template <class T>
+void PutAll(std::string& out, const std::vector<T>& v) {
+    Put(out, static_cast<uint32_t>(v.size()));
+    out.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+}
+struct Reader {
+    const std::string& bytes;
+    size_t at = 0;
+    bool ok = true;
+    template <class T>
+    T Get() {
+        T v{};
+        if (bytes.size() - at < sizeof v) { ok = false; return v; }
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    template <class T>
+    void GetAll(std::vector<T>& v) {
+        uint32_t n = Get<uint32_t>();
+        if (!ok || (bytes.size() - at) / sizeof(T) < n) { ok = false; return; }
+        v.resize(n);
+        std::memcpy(v.data(), bytes.data() + at, n * sizeof(T));
+        at += n * sizeof(T);
+    }
+};
+}  // namespace
+
+bool NavigationWorld::SaveMeshes(const std::string& file) const {
+    std::string out(kMeshesMagic, sizeof kMeshesMagic);
+    Put(out, kMeshesVersion);
+    std::vector<const Impl::BuiltMesh*> all;
+    for (const auto& b : impl_->baked) all.push_back(&b);
+    for (const auto& b : impl_->built) all.push_back(&b);
+    Put(out, static_cast<uint32_t>(all.size()));
+    for (const Impl::BuiltMesh* m : all) {
+        const Impl::BuiltMesh& b = *m;
+        const MeshInput& in = b.input;
+        for (float f : {in.cellSize, in.cellHeight, in.agentMaxSlope, in.agentHeight, in.agentClimb, in.agentRadius}) Put(out, f);
+        PutAll(out, in.verts);
+        PutAll(out, in.tris);
+        PutAll(out, in.areas);
+        Put(out, static_cast<int32_t>(b.polygons));
+        PutAll(out, b.data);
+        Put(out, Checksum(b.data));
+    }
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    f.close();
+    if (!f) Log::Error("[navigation] cannot write the navigation meshes to " + file);
+    return static_cast<bool>(f);
+}
+
+int NavigationWorld::LoadMeshes(const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::string bytes;
+    if (f) {
+        f.seekg(0, std::ios::end);
+        bytes.resize(static_cast<size_t>(std::max<std::streamoff>(0, f.tellg())));
+        f.seekg(0);
+        f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    auto bad = [&](const std::string& why) {
+        Log::Warning("[navigation] " + file + ": " + why + "; the meshes are built when needed");
+        return -1;
+    };
+    if (!f) return bad("cannot be read");
+    Reader r{bytes};
+    if (bytes.compare(0, sizeof kMeshesMagic, kMeshesMagic, sizeof kMeshesMagic) != 0) return bad("not a navigation mesh file");
+    r.at = sizeof kMeshesMagic;
+    if (r.Get<uint32_t>() != kMeshesVersion) return bad("another version");
+    uint32_t count = r.Get<uint32_t>();
+    std::vector<Impl::BuiltMesh> read;
+    for (uint32_t i = 0; r.ok && i < count; ++i) {
+        Impl::BuiltMesh b;
+        MeshInput& in = b.input;
+        for (float* v : {&in.cellSize, &in.cellHeight, &in.agentMaxSlope, &in.agentHeight, &in.agentClimb, &in.agentRadius})
+            *v = r.Get<float>();
+        r.GetAll(in.verts);
+        r.GetAll(in.tris);
+        r.GetAll(in.areas);
+        b.polygons = r.Get<int32_t>();
+        r.GetAll(b.data);
+        uint64_t sum = r.Get<uint64_t>();
+        if (!r.ok) break;
+        if (sum != Checksum(b.data)) return bad("a damaged mesh");
+        // Detour checks the rest when the mesh is made; a foreign blob is refused here.
+        dtMeshHeader header{};
+        if (b.data.size() < sizeof header) return bad("a damaged mesh");
+        std::memcpy(&header, b.data.data(), sizeof header);
+        if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return bad("a mesh of another Detour");
+        if (in.tris.size() % 3 || in.areas.size() * 3 != in.tris.size() || in.verts.size() % 3) return bad("a damaged input");
+        for (int t : in.tris)
+            if (t < 0 || static_cast<size_t>(t) >= in.verts.size() / 3) return bad("a damaged input");
+        read.push_back(std::move(b));
+    }
+    if (!r.ok || r.at != bytes.size()) return bad("truncated or damaged");
+    for (auto& b : read) impl_->baked.push_back(std::move(b));
+    return static_cast<int>(read.size());
+}
+
+void NavigationWorld::ForgetMeshes() {
+    impl_->baked.clear();
+    impl_->built.clear();
 }
 
 bool NavigationWorld::hasMesh() {
@@ -459,6 +679,13 @@ bool NavigationWorld::SamplePosition(Vector3 source, NavMeshHit& hit, float maxD
 
 void NavigationWorld::UpdateAgents(float dt) {
     Impl& im = *impl_;
+    // An agent found off the mesh while its level was waking may be switched off by its
+    // owner's Start (a candle fixed to a boss); one still here a frame later is really off.
+    for (auto& a : im.agents) {
+        if (!a->offPending) continue;
+        a->offPending = false;
+        Log::Warning("[navigation] agent \"" + a->agent->name() + "\" is not on the navigation mesh", &a->agent->gameObject());
+    }
     EnsureReady();
     if (!im.crowd) return;
     // Objects moved by code take their agents with them.

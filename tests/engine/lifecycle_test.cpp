@@ -1,6 +1,7 @@
 // Frame order, lifecycle hooks, activation and destruction timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,43 @@ TEST(Lifecycle, FrameOrderWithStagesAndPhysicsSteps) {
     rt.Tick();  // 0.0333 s: one step
     EXPECT_EQ(t.lines, (std::vector<std::string>{"poll", "a.FixedUpdate", "simulate", "input", "a.Update", "tweens",
                                                  "a.LateUpdate", "render"}));
+}
+
+// Each hook from somewhere else in the class tree: the passes find inherited hooks too,
+// keep creation order, and drop a destroyed component before it is freed.
+class OnlyLate : public Component {
+public:
+    std::string id = g_nextId;
+    void LateUpdate() override { Trace(id + ".LateUpdate"); }
+};
+class InheritsUpdate : public Recorder {};
+class InheritsLate : public OnlyLate {
+public:
+    void FixedUpdate() override { Trace(id + ".FixedUpdate"); }
+};
+
+TEST(Lifecycle, FramePassesReachInheritedHooksInCreationOrder) {
+    Runtime rt;
+    TraceScope t;
+    auto* g = new GameObject("a");
+    g_nextId = "late";
+    g->AddComponent<OnlyLate>();
+    g->AddComponent<EmptyComponent>();
+    g_nextId = "inherited";
+    g->AddComponent<InheritsUpdate>();
+    g_nextId = "both";
+    auto* both = g->AddComponent<InheritsLate>();
+    rt.Tick();
+    t.lines.clear();
+    rt.Tick();  // one physics step
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"inherited.FixedUpdate", "both.FixedUpdate", "inherited.Update",
+                                                 "late.LateUpdate", "inherited.LateUpdate", "both.LateUpdate"}));
+    Destroy(both);
+    rt.Tick();
+    t.lines.clear();
+    rt.RunFrames(2);
+    EXPECT_EQ(std::count(t.lines.begin(), t.lines.end(), "both.LateUpdate"), 0);
+    EXPECT_EQ(std::count(t.lines.begin(), t.lines.end(), "late.LateUpdate"), 2);
 }
 
 TEST(Lifecycle, PhysicsStepsFollowGameTimeAndStopAtScaleZero) {

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -217,6 +222,91 @@ TEST(NavigationTest, NewLevelReplacesTheMeshAndAgentsFollow) {
     EXPECT_TRUE(agent->isOnNavMesh());
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition({0, 2, 20}, hit, 0.5f, NavMesh::AllAreas));
+}
+
+TEST(NavigationTest, LevelReplacedInOneFrameIsBuiltOnceWithoutTheOutgoingOne) {
+    LogCapture log;
+    Runtime rt;
+    auto* first = TwoPlatforms();
+    NavMeshAgent* agent = Walker("candle", {0, 0, 0});
+    agent->transform().SetParent(&first->transform());
+    EXPECT_TRUE(agent->isOnNavMesh());
+    // The way a level change goes: the old level is destroyed (gone at the end of the
+    // frame) and the next one built in the same frame, its candle standing off the old mesh.
+    Destroy(first);
+    auto* second = new GameObject("Level 2");
+    second->AddComponent<NavMeshSurface>();
+    Box("floor", &second->transform(), {0, -0.5f, 60}, {6, 1, 6});
+    NavMeshAgent* next = Walker("next candle", {0, 0, 60});
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 0.5f, NavMesh::AllAreas));
+    EXPECT_TRUE(next->isOnNavMesh());
+    EXPECT_FALSE(agent->isOnNavMesh());
+    rt.RunFrames(3);
+    EXPECT_TRUE(next->isOnNavMesh());
+    EXPECT_EQ(log.Count("[navigation] navigation mesh:"), 2);
+    EXPECT_EQ(log.Count("is not on the navigation mesh"), 0);
+    // Played again: the same geometry gives the same mesh, loaded instead of built.
+    Destroy(second);
+    rt.RunFrames(1);
+    auto* again = new GameObject("Level 2");
+    again->AddComponent<NavMeshSurface>();
+    Box("floor", &again->transform(), {0, -0.5f, 60}, {6, 1, 6});
+    EXPECT_TRUE(next->isOnNavMesh());
+    EXPECT_TRUE(NavMesh::SamplePosition({1, 0, 61}, hit, 0.5f, NavMesh::AllAreas));
+    EXPECT_TRUE(next->SetDestination({1, 0, 61}));
+    rt.RunFrames(60);
+    EXPECT_LT(Vector3::Distance(next->transform().position(), {1, 0, 61}), 0.3f);
+}
+
+TEST(NavigationTest, AgentOffTheMeshIsReportedOnlyWhenStillEnabledAFrameLater) {
+    LogCapture log;
+    Runtime rt;
+    TwoPlatforms();
+    NavMeshAgent* hanging = Walker("hanging", {0, 20, 0});
+    NavMeshAgent* lost = Walker("lost", {50, 0, 0});
+    rt.RunFrames(1);
+    EXPECT_FALSE(hanging->isOnNavMesh());
+    // Its owner fixes it in place before it would walk.
+    hanging->SetEnabled(false);
+    rt.RunFrames(5);
+    EXPECT_EQ(log.Count("agent \"hanging\" is not on the navigation mesh", LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count("agent \"lost\" is not on the navigation mesh", LogLevel::Warning), 1);
+    EXPECT_FALSE(lost->isOnNavMesh());
+}
+
+TEST(NavigationTest, SavedMeshesLoadForTheSameGeometryAndABadFileIsRefused) {
+    std::string file = (std::filesystem::temp_directory_path() / ("douse_nav_" + std::to_string(::getpid()) + ".bin")).string();
+    {
+        Runtime rt;
+        TwoPlatforms();
+        ASSERT_TRUE(NavMesh::World().hasMesh());
+        ASSERT_TRUE(NavMesh::World().SaveMeshes(file));
+    }
+    {
+        LogCapture log;
+        Runtime rt;
+        EXPECT_EQ(NavMesh::World().LoadMeshes(file), 1);
+        TwoPlatforms();
+        NavMeshAgent* agent = Walker("candle", {0, 0, 0});
+        EXPECT_TRUE(agent->isOnNavMesh());
+        EXPECT_EQ(log.Count("triangles (loaded)"), 1);
+        EXPECT_TRUE(agent->SetDestination({0, 2, 20}));
+        rt.RunFrames(600);
+        EXPECT_LT(Vector3::Distance(agent->transform().position(), {0, 2, 20}), 0.3f);
+    }
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 5);
+    for (const char* bytes : {"", "DOUSENAV\x07\0\0\0"}) {
+        if (*bytes) std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes, 12);
+        LogCapture log;
+        Runtime rt;
+        EXPECT_EQ(NavMesh::World().LoadMeshes(file), -1);
+        EXPECT_EQ(log.Count("the meshes are built when needed", LogLevel::Warning), 1);
+        TwoPlatforms();
+        EXPECT_TRUE(NavMesh::World().hasMesh());
+        EXPECT_EQ(log.Count("(loaded)"), 0);
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(NavigationTest, TemplateFieldsBindByName) {
