@@ -112,7 +112,8 @@ void MeshFilter::Awake() {
 
 namespace {
 // Same description, same shapes: objects thrown by the hundred share one mesh (and one
-// upload) instead of building their own.  Meshes with a blend shape stay their own.
+// upload) instead of building their own. Blend-shape weights live on each renderer, so a
+// mesh with a blend shape is shared too.
 std::string PartsKey(const std::vector<ShapeDesc>& parts) {
     std::string k;
     char buf[64];
@@ -133,15 +134,21 @@ std::string PartsKey(const std::vector<ShapeDesc>& parts) {
 }  // namespace
 
 void MeshFilter::BuildFromParts() {
-    static std::map<std::string, std::weak_ptr<Mesh>> shared;
-    std::string key;
-    if (squashBlendShape <= 0) {
-        key = PartsKey(parts);
-        if (auto it = shared.find(key); it != shared.end())
-            if ((mesh = it->second.lock())) return;
+    // Held after their last user goes: the next level builds mostly the same creatures and
+    // props again, and a level change should not pay for their shapes twice. Meshes nobody
+    // uses are let go once the table grows past a few levels' worth.
+    static std::map<std::string, MeshRef> shared;
+    constexpr size_t kKeptMeshes = 1024;
+    std::string key = PartsKey(parts) + "squash:" + std::to_string(squashBlendShape);
+    if (auto it = shared.find(key); it != shared.end()) {
+        mesh = it->second;
+        return;
     }
     BuildFromPartsUncached();
-    if (!key.empty() && mesh) shared[key] = mesh;
+    if (!mesh) return;
+    if (shared.size() >= kKeptMeshes)
+        std::erase_if(shared, [](const auto& entry) { return entry.second.use_count() == 1; });
+    shared[key] = mesh;
 }
 
 void MeshFilter::BuildFromPartsUncached() {

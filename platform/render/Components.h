@@ -95,7 +95,7 @@ public:
     float squashBlendShape = 0;  // > 0: adds blend shape 0 "Squash" of this fraction
 
     void Awake() override;
-    // Objects with the same description share one mesh, unless it has a blend shape.
+    // Objects with the same description share one mesh.
     void BuildFromParts();
 
 private:
