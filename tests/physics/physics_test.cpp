@@ -52,6 +52,17 @@ struct Recorder : Component {
     void OnTriggerExit(Collider&) override { ++triggerExits; }
 };
 
+// A body two units up whose only shape is a child box half a unit below its origin.
+GameObject* BodyOnAFoot() {
+    auto* body = new GameObject("body");
+    body->transform().SetPosition({0, 2, 0});
+    body->AddComponent<Rigidbody>();
+    auto* foot = new GameObject("foot", &body->transform());
+    foot->transform().SetLocalPosition({0, -0.5f, 0});
+    foot->AddComponent<BoxCollider>();
+    return body;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- forces
@@ -270,13 +281,10 @@ TEST(PhysicsReportTest, RestingContactBeginsOnceAndEndsWhenLifted) {
 TEST(PhysicsReportTest, ChildShapeReportsReachTheBodyObject) {
     Runtime rt(OneStepPerFrame());
     StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
-    auto* body = new GameObject("body");
-    body->transform().SetPosition({0, 2, 0});
-    body->AddComponent<Rigidbody>();
+    auto* body = BodyOnAFoot();
     auto* bodyRec = body->AddComponent<Recorder>();
-    auto* foot = new GameObject("foot", &body->transform());
-    foot->transform().SetLocalPosition({0, -0.5f, 0});
-    auto* footShape = foot->AddComponent<BoxCollider>();
+    auto* foot = &body->transform().GetChild(0)->gameObject();
+    auto* footShape = foot->GetComponent<BoxCollider>();
     auto* footRec = foot->AddComponent<Recorder>();
     EXPECT_EQ(footShape->attachedRigidbody(), body->GetComponent<Rigidbody>());
     rt.RunFrames(100);
@@ -330,13 +338,9 @@ TEST(PhysicsBodyTest, ShapesThatChangeSizeOrPlaceTakeEffectWhereTheyStand) {
     Runtime rt(OneStepPerFrame());
     StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
     // A body resting on a child box that slides down and grows, step after step.
-    auto* body = new GameObject("body");
-    body->transform().SetPosition({0, 2, 0});
-    body->AddComponent<Rigidbody>();
+    auto* body = BodyOnAFoot();
     auto* bodyRec = body->AddComponent<Recorder>();
-    auto* foot = new GameObject("foot", &body->transform());
-    foot->transform().SetLocalPosition({0, -0.5f, 0});
-    foot->AddComponent<BoxCollider>();
+    auto* foot = &body->transform().GetChild(0)->gameObject();
     // A swelling trigger ball around a resting box.
     auto* zone = new GameObject("zone");
     zone->transform().SetPosition({4, 0.5f, 0});
