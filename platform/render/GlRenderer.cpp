@@ -1029,6 +1029,19 @@ void GlRenderer::DrawFrame(RenderWorld& world, int width, int height) {
     }
 }
 
+void GlRenderer::DrawCanvasFrame(const Canvas2D& canvas, int width, int height) {
+    Impl& d = *impl_;
+    FrameStats stats;
+    d.stats = &stats;
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.DrawCanvas(canvas, width, height);
+    d.stats = nullptr;
+}
+
 Image GlRenderer::ReadPixels(int width, int height) const {
     Image img;
     img.width = width;
