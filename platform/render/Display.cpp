@@ -456,6 +456,8 @@ void Display::PresentSplash() {
         renderer_->DrawCanvasFrame(canvas, width_, height_);
         SDL_GL_SwapWindow(window);
     }
+    // While it shows: pipelines play would otherwise build in the middle of a frame.
+    renderer_->WarmUpWorldBatch();
     splashShown_ = true;
 }
 

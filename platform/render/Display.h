@@ -35,7 +35,8 @@ struct DisplayOptions {
     std::string screenshotPath;   // PNG written at screenshotAtFrame, or of the last frame when it is 0
     int screenshotAtFrame = 0;    // 1-based count of rendered frames
     // Presented as soon as the GL context exists, before the caller loads anything; it
-    // is not a rendered frame (frame counts and screenshots start after it).
+    // is not a rendered frame (frame counts and screenshots start after it).  While it
+    // shows, the renderer builds the pipelines of the world batch's untextured kinds.
     SplashOptions splash;
 };
 
