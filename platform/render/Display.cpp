@@ -212,8 +212,8 @@ bool Display::Open(const DisplayOptions& options) {
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        // A window opens hidden and shows once its first frame is drawn: the scene is
-        // still loading until then, and nothing half-built reaches the screen.
+        // A window opens hidden and shows once it has a finished picture (the splash, or
+        // else the first frame): nothing half-built reaches the screen.
         if (options_.mode == DisplayMode::Windowed) flags |= SDL_WINDOW_HIDDEN;
         SDL_Window* w = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          options_.width, options_.height, flags);
