@@ -301,7 +301,7 @@ TEST_F(OffscreenTest, SplashIsOneDrawOfTheGradientAndTheTitle) {
 }
 
 // Shown at once when the display opens, the splash is no rendered frame: counts and
-// frame screenshots are those of the caller's frames.
+// frame screenshots are those of the caller's frames, drawn as without it.
 TEST(OffscreenSplash, ComesBeforeTheFirstRenderedFrame) {
     std::string path = ::testing::TempDir() + "render_splash_frame1.png";
     std::remove(path.c_str());
@@ -320,12 +320,19 @@ TEST(OffscreenSplash, ComesBeforeTheFirstRenderedFrame) {
     cam->SetTag("MainCamera");
     const Color background(0, 1, 0);
     cam->AddComponent<Camera>()->backgroundColor = background;
+    // The kinds the splash warmed up still draw: a round dot and a beam.
+    auto& world = rt.Service<RenderWorld>();
+    world.AddWorldDrawer([&] {
+        world.world.Billboard({0, 0, 5}, 1.0f, Color::red());
+        world.world.Line({-3, -1.5f, 5}, {3, -1.5f, 5}, 0.3f, Color::blue(), Color::blue(), nullptr, BlendMode::Additive);
+    });
     rt.Tick();
     EXPECT_EQ(display.framesRendered(), 1);
     CloseDisplay(rt);
     Image img = Image::LoadPng(path);
     ASSERT_EQ(img.width, 64);
-    for (int y : {0, 64, 127}) EXPECT_EQ(img.GetPixel(32, y).g, 1.0f) << y;
-    EXPECT_EQ(img.GetPixel(32, 64).r, 0.0f);
+    for (int y : {0, 127}) EXPECT_EQ(img.GetPixel(32, y), background) << y;
+    EXPECT_EQ(img.GetPixel(32, 64), Color(1, 0, 0));
+    EXPECT_EQ(img.GetPixel(32, 31), Color(0, 1, 1));
     std::remove(path.c_str());
 }
