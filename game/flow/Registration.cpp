@@ -19,13 +19,13 @@ void RegisterFlowComponents() {
         .Field("_order1", &Game::_order1)
         .Field("_order2", &Game::_order2);
     r.Register<ResourcesManager>("ResourcesManager")
-        .Field("forceMap", &ResourcesManager::forceMap)
-        .Field("bossMaps", &ResourcesManager::bossMaps)
+        .DeferredField("forceMap", &ResourcesManager::forceMap)
+        .DeferredField("bossMaps", &ResourcesManager::bossMaps)
         .Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom)
         .Field("numberMaps", &ResourcesManager::numberMaps)
         .Field("numberMapsAB", &ResourcesManager::numberMapsAB)
-        .Field("_maps", &ResourcesManager::_maps)
-        .Field("_mapsAB", &ResourcesManager::_mapsAB);
+        .DeferredField("_maps", &ResourcesManager::_maps)
+        .DeferredField("_mapsAB", &ResourcesManager::_mapsAB);
     r.Register<Map>("Map").Field("stepsParent", &Map::stepsParent).Field("isBoss", &Map::isBoss);
     r.Register<Step>("Step")
         .Field("jumpPower", &Step::jumpPower)
