@@ -364,9 +364,9 @@ public:
     // Loads a template from JSON text; errors go to the log, naming the file.
     static TemplateRef Parse(const std::string& file, const Json& root);
     static TemplateRef LoadFile(const std::string& path, const std::string& displayName);
-    // A template whose file is read when it is first built; the parsed tree lives as long
-    // as an object built from it (or a Prepare) and is read again after that.  A file with
-    // errors is kept once read, so its errors are reported once.
+    // A template (not a scene) whose file is read when it is first built; the parsed tree
+    // lives as long as an object built from it (or a Prepare) and is read again after that.
+    // A file with errors is kept once read, so its errors are reported once.
     static TemplateRef Deferred(const std::string& path, const std::string& displayName);
 
     const std::string& name() const { return name_; }
