@@ -44,6 +44,7 @@ struct ColliderRec {
     bool standalone = false;  // has its own collision object
     bool dirty = true;
     bool trigger = false;     // as built
+    unsigned version = ~0u;   // the transform's placement version when placement (or chain) was taken
     std::string problem;      // last reported problem (reported once)
     ShapeDims dims;
     std::unique_ptr<btCollisionShape> shape;
@@ -66,13 +67,14 @@ struct BodyRec {
     bool dirty = true;
     bool inWorld = false;
     bool suspended = false;   // non-finite placement: out until fixed
+    bool ownShapesOnly = true;           // every solid sits on the body's own object
+    unsigned version = ~0u;   // the transform's placement version when placement was taken
     std::string problem;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
     std::vector<ColliderRec*> solids;    // compound children, by collider id
     bool compoundShape = false;          // several children: contacts name the child
-    bool ownShapesOnly = true;           // every solid sits on the body's own object
     std::vector<ColliderRec*> attached;  // every shape attached (solids, triggers, meshes)
     Vector3 comOffset;        // centre of mass from the object origin, in the object's rotated frame
     Placement placement;

@@ -95,6 +95,7 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
+    pairsDropped = true;
     std::erase_if(pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
 }
 
@@ -106,8 +107,7 @@ void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
     }
     world.removeRigidBody(b.rb.get());
     b.inWorld = false;
-    b.dirty = true;
-    anyDirty = true;
+    MarkDirty(b);
 }
 
 void PhysicsWorld::Impl::Detach(ColliderRec& r) {
@@ -142,6 +142,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     Collider& c = *r.collider;
     Placement pl = PlacementOf(c.transform());
     r.placement = pl;
+    r.version = c.transform().placementVersion();
     std::string problem = Problem(c, pl);
     if (!problem.empty()) {
         if (problem != r.problem)
@@ -190,6 +191,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     Rigidbody& body = *b.body;
     Placement pl = PlacementOf(body.transform());
     b.placement = pl;
+    b.version = body.transform().placementVersion();
     if (!pl.position.IsFinite() || !IsFinite(pl.rotation) || !pl.scale.IsFinite()) {
         std::string problem = "non-finite placement";
         if (problem != b.problem)
@@ -210,6 +212,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     for (ColliderRec* s : b.solids) {
         Placement sp = PlacementOf(s->collider->transform());
         s->placement = sp;
+        s->version = s->collider->transform().placementVersion();
         if (&s->collider->transform() != &body.transform()) b.ownShapesOnly = false;
         s->chain.clear();
         for (const Transform* t = &s->collider->transform(); t && t != &body.transform(); t = t->parent())
@@ -332,6 +335,7 @@ bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
         return false;
     }
     r.placement = pl;
+    r.version = c.transform().placementVersion();
     r.object->setCollisionShape(r.shape.get());
     r.object->setWorldTransform(Frame(FramePosition(c, pl), pl.rotation));
     world.updateSingleAabb(r.object.get());
@@ -374,6 +378,7 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
         ColliderRec& s = *b.solids[i];
         s.dims = std::move(next[i].dims);
         s.placement = next[i].placement;
+        s.version = s.collider->transform().placementVersion();
         s.localToBody = local[i];
         s.chain.clear();
         for (const Transform* t = &s.collider->transform(); t && t != &body.transform(); t = t->parent())
@@ -404,6 +409,7 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
         rb.updateInertiaTensor();
     }
     b.placement = pl;
+    b.version = body.transform().placementVersion();
     rb.setWorldTransform(bodyFrame);
     if (!b.kinematic) {
         rb.setInterpolationWorldTransform(bodyFrame);
@@ -413,17 +419,41 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
     return true;
 }
 
+void PhysicsWorld::Impl::MarkDirty(ColliderRec& r) {
+    if (!r.dirty) dirtyColliders.push_back(&r);
+    r.dirty = true;
+    anyDirty = true;
+}
+
+void PhysicsWorld::Impl::MarkDirty(BodyRec& b) {
+    if (!b.dirty) dirtyBodies.push_back(&b);
+    b.dirty = true;
+    anyDirty = true;
+}
+
 void PhysicsWorld::Impl::Flush() {
     if (!anyDirty) return;
     anyDirty = false;
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i]->dirty) RebuildCollider(*colliders[i]);
-    for (size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i]->dirty) RebuildBody(*bodies[i]);
+    // Rebuilt in the order of the records' lists, as a scan of them would.
+    auto byIndex = [](const auto* x, const auto* y) { return x->index < y->index; };
+    std::sort(dirtyColliders.begin(), dirtyColliders.end(), byIndex);
+    for (size_t i = 0; i < dirtyColliders.size(); ++i) {
+        ColliderRec& r = *dirtyColliders[i];
+        if (!r.dirty) continue;
+        RebuildCollider(r);
+        watchFlags[static_cast<size_t>(r.index)] = r.standalone || !r.live;
+    }
+    dirtyColliders.clear();
+    std::sort(dirtyBodies.begin(), dirtyBodies.end(), byIndex);
+    // A rebuild takes its own body out first, which lists it again: only the ones listed
+    // before the loop are rebuilt.
+    for (size_t i = 0, n = dirtyBodies.size(); i < n; ++i)
+        if (dirtyBodies[i]->dirty) RebuildBody(*dirtyBodies[i]);
+    std::erase_if(dirtyBodies, [](const BodyRec* b) { return !b->dirty; });
     anyDirty = false;
     watched.clear();
-    for (auto& c : colliders)
-        if (c->standalone || !c->live) watched.push_back(c.get());
+    for (size_t i = 0; i < colliders.size(); ++i)
+        if (watchFlags[i]) watched.push_back(colliders[i].get());
 }
 
 btRigidBody* PhysicsWorld::Impl::Ready(BodyRec* b) {
@@ -501,7 +531,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     rec->index = static_cast<int>(impl_->colliders.size());
     c.rec_ = rec.get();
     c.world_ = this;
+    impl_->dirtyColliders.push_back(rec.get());
     impl_->colliders.push_back(std::move(rec));
+    impl_->watchFlags.push_back(true);
     impl_->anyDirty = true;
 }
 
@@ -510,21 +542,24 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!r) return;
     impl_->Detach(*r);
     std::erase(impl_->watched, r);
+    std::erase(impl_->dirtyColliders, r);
     auto& list = impl_->colliders;
+    auto& flags = impl_->watchFlags;
     size_t i = static_cast<size_t>(r->index);
     if (i + 1 != list.size()) {
         std::swap(list[i], list.back());
+        flags[i] = flags.back();
         list[i]->index = static_cast<int>(i);
     }
     list.pop_back();
+    flags.pop_back();
     c.rec_ = nullptr;
     c.world_ = nullptr;
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
     if (!c.rec_) return;
-    c.rec_->dirty = true;
-    impl_->anyDirty = true;
+    impl_->MarkDirty(*c.rec_);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
@@ -534,10 +569,11 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     rec->index = static_cast<int>(impl_->bodies.size());
     b.rec_ = rec.get();
     b.world_ = this;
+    impl_->dirtyBodies.push_back(rec.get());
     impl_->bodies.push_back(std::move(rec));
     // Shapes below it now move with it.
     for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(false))
-        if (c->rec_ && c->world_ == this) c->rec_->dirty = true;
+        if (c->rec_ && c->world_ == this) impl_->MarkDirty(*c->rec_);
     impl_->anyDirty = true;
 }
 
@@ -547,8 +583,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     impl_->TakeOut(*r);
     for (ColliderRec* c : std::vector<ColliderRec*>(r->attached)) {
         impl_->Detach(*c);
-        c->dirty = true;
+        impl_->MarkDirty(*c);
     }
+    std::erase(impl_->dirtyBodies, r);
     auto& list = impl_->bodies;
     size_t i = static_cast<size_t>(r->index);
     if (i + 1 != list.size()) {
@@ -569,12 +606,16 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
 // ------------------------------------------------------------------ step
 
 void PhysicsWorld::Impl::SyncFromObjects() {
+    // Only objects whose placement version moved since it was last taken are looked at.
     for (ColliderRec* cp : watched) {
         ColliderRec& r = *cp;
         if (r.dirty) continue;
+        unsigned version = r.collider->transform().placementVersion();
+        if (version == r.version) continue;
+        r.version = version;
         if (!r.live) {
             // Out for its placement or scale: try again once that changes.
-            if (!(PlacementOf(r.collider->transform()) == r.placement)) { r.dirty = true; anyDirty = true; }
+            if (!(PlacementOf(r.collider->transform()) == r.placement)) MarkDirty(r);
             continue;
         }
         if (!r.standalone) continue;
@@ -582,8 +623,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         if (pl == r.placement) continue;
         if (!(pl.scale == r.placement.scale) && ResizeInPlace(r, pl)) continue;
         if (!(pl.scale == r.placement.scale) || !pl.position.IsFinite() || !IsFinite(pl.rotation)) {
-            r.dirty = true;
-            anyDirty = true;
+            MarkDirty(r);
             continue;
         }
         r.placement = pl;
@@ -594,6 +634,16 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         BodyRec& b = *bp;
         if (b.dirty) continue;
         if (!b.transform) b.transform = &b.body->transform();
+        unsigned version = b.transform->placementVersion();
+        bool moved = version != b.version;
+        if (!b.ownShapesOnly)
+            for (ColliderRec* s : b.solids)
+                if (unsigned v = s->collider->transform().placementVersion(); v != s->version) {
+                    s->version = v;
+                    moved = true;
+                }
+        if (!moved) continue;
+        b.version = version;
         Placement pl = PlacementOf(*b.transform);
         if (b.suspended || !b.inWorld) {
             if (!(pl == b.placement)) TakeOut(b);
@@ -617,7 +667,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         }
         if (reshape) {
             if (ReshapeInPlace(b, pl)) continue;
-            for (ColliderRec* s : b.solids) s->dirty = true;
+            for (ColliderRec* s : b.solids) MarkDirty(*s);
             TakeOut(b);
             continue;
         }
@@ -664,6 +714,10 @@ void PhysicsWorld::Impl::WriteBack() {
             b.placement.position = t.position();
             b.placement.rotation = t.rotation();
         }
+        // The body's own move leaves its shapes' places on it as they were at the sync.
+        b.version = t.placementVersion();
+        if (!b.ownShapesOnly)
+            for (ColliderRec* s : b.solids) s->version = s->collider->transform().placementVersion();
     }
 }
 
@@ -676,6 +730,8 @@ Vector3 PhysicsWorld::Impl::PointVelocity(const ColliderRec& r, const btVector3&
 }
 
 void PhysicsWorld::Impl::Report() {
+    // The last step's touches stay readable while this step's are gathered.
+    touches.swap(lastTouches);
     touches.clear();
     int manifolds = dispatcher.getNumManifolds();
     auto compound = [](const btCollisionObject* o) {
@@ -686,22 +742,21 @@ void PhysicsWorld::Impl::Report() {
         touches.push_back({flip ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id), flip ? c1 : c0, flip ? c0 : c1,
                            c0->trigger || c1->trigger, flip, m, point, static_cast<int>(touches.size())});
     };
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    auto gather = [&](const btPersistentManifold* m) {
         int n = m->getNumContacts();
-        if (n == 0) continue;
+        if (n == 0) return;
         if (!compound(m->getBody0()) && !compound(m->getBody1())) {
             // One shape on each side: the manifold is one pair.
             ColliderRec* c0 = ColliderOf(m->getBody0(), 0);
             ColliderRec* c1 = ColliderOf(m->getBody1(), 0);
-            if (!c0 || !c1 || c0 == c1) continue;
+            if (!c0 || !c1 || c0 == c1) return;
             float gap = c0->trigger || c1->trigger ? 0.0f : kContactGap;
             for (int j = 0; j < n; ++j)
                 if (m->getContactPoint(j).getDistance() <= gap) {
                     add(c0, c1, m, -1);
-                    break;
+                    return;
                 }
-            continue;
+            return;
         }
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
@@ -711,7 +766,32 @@ void PhysicsWorld::Impl::Report() {
             if (pt.getDistance() > (c0->trigger || c1->trigger ? 0.0f : kContactGap)) continue;
             add(c0, c1, m, j);
         }
+    };
+    // Each manifold notes where its touches start in this step's list (companion A) and,
+    // when both its objects rest, how many there are plus one (companion B; 0 otherwise).
+    // Bullet leaves the manifold of two resting objects as it was, so a manifold that
+    // rested at the last report and rests still has the same touches: they are copied.
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
+        int start = static_cast<int>(touches.size());
+        if (resting && m->m_companionIdB > 0) {
+            for (int k = m->m_companionIdA, to = k + m->m_companionIdB - 1; k < to; ++k) {
+                touches.push_back(lastTouches[static_cast<size_t>(k)]);
+                touches.back().order = static_cast<int>(touches.size()) - 1;
+            }
+        } else {
+            gather(m);
+        }
+        m->m_companionIdA = start;
+        m->m_companionIdB = resting ? static_cast<int>(touches.size()) - start + 1 : 0;
     }
+    // The same touches in the same order as last time (and no pair dropped since): the
+    // same pairs, nothing begins or ends.
+    if (!pairsDropped && touches.size() == lastTouches.size() &&
+        std::equal(touches.begin(), touches.end(), lastTouches.begin(), [](const Touch& x, const Touch& y) { return x.key == y.key; }))
+        return;
+    pairsDropped = false;
     // Sorted as packed keys with the gathering order, not as whole records: the same
     // order (ids, then gathering) at a third of the memory moved.
     auto pack = [](std::pair<int, int> k) {
@@ -723,28 +803,23 @@ void PhysicsWorld::Impl::Report() {
     std::sort(sorted.begin(), sorted.end());
     auto touch = [this](size_t i) -> const Touch& { return touches[sorted[i].second]; };
 
-    struct Event {
-        bool trigger, begin;
-        Handle<Collider> a, b;
-        std::vector<ContactPoint> points;
-        Vector3 relative;
-    };
-    std::vector<Event> begins, ends;
+    // Events name their contact points as a range of one shared list.
+    begins.clear();
+    ends.clear();
+    eventPoints.clear();
     nextPairs.clear();
+    auto endOf = [this](const Pair& p) { ends.push_back({p.trigger, false, p.a->collider, p.b->collider, 0, 0, {}}); };
     size_t old = 0;
     for (size_t i = 0; i < sorted.size();) {
         size_t j = i;
         while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
         const Touch& t = touch(i);
-        while (old < pairs.size() && pairs[old].key < t.key) {
-            ends.push_back({pairs[old].trigger, false, pairs[old].a->collider, pairs[old].b->collider, {}, {}});
-            ++old;
-        }
+        while (old < pairs.size() && pairs[old].key < t.key) endOf(pairs[old++]);
         bool known = old < pairs.size() && pairs[old].key == t.key;
         if (known) ++old;
         nextPairs.push_back({t.key, t.a, t.b, t.trigger});
         if (!known) {
-            Event e{t.trigger, true, t.a->collider, t.b->collider, {}, {}};
+            Event e{t.trigger, true, t.a->collider, t.b->collider, eventPoints.size(), eventPoints.size(), {}};
             if (!t.trigger) {
                 float gap = kContactGap;
                 for (size_t k = i; k < j; ++k) {
@@ -754,11 +829,12 @@ void PhysicsWorld::Impl::Report() {
                         const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
                         if (pt.getDistance() > gap) continue;
                         btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                        if (e.points.empty()) e.relative = PointVelocity(*t.b, p) - PointVelocity(*t.a, p);
+                        if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*t.b, p) - PointVelocity(*t.a, p);
                         // The manifold normal points from body 1 towards body 0.
                         Vector3 normal = Ev(pt.m_normalWorldOnB);
                         if (tk.flip) normal = -normal;
-                        e.points.push_back({Ev(p), normal, pt.getDistance(), t.a->collider, t.b->collider});
+                        eventPoints.push_back({Ev(p), normal, pt.getDistance(), t.a->collider, t.b->collider});
+                        e.pointsEnd = eventPoints.size();
                     }
                 }
             }
@@ -766,35 +842,38 @@ void PhysicsWorld::Impl::Report() {
         }
         i = j;
     }
-    for (; old < pairs.size(); ++old) ends.push_back({pairs[old].trigger, false, pairs[old].a->collider, pairs[old].b->collider, {}, {}});
+    while (old < pairs.size()) endOf(pairs[old++]);
     pairs.swap(nextPairs);
     if (begins.empty() && ends.empty()) return;
     // Trigger reports first, then contacts; begins before ends; by instance ids within.
     for (int pass = 0; pass < 2; ++pass) {
         bool trigger = pass == 0;
-        for (Event& e : begins)
-            if (e.trigger == trigger) Deliver(e.trigger, true, e.a, e.b, e.points, e.relative);
-        for (Event& e : ends)
-            if (e.trigger == trigger) Deliver(e.trigger, false, e.a, e.b, e.points, e.relative);
+        for (const Event& e : begins)
+            if (e.trigger == trigger) Deliver(e, true);
+        for (const Event& e : ends)
+            if (e.trigger == trigger) Deliver(e, false);
     }
 }
 
-void PhysicsWorld::Impl::Deliver(bool trigger, bool begin, const Handle<Collider>& a, const Handle<Collider>& b,
-                                 const std::vector<ContactPoint>& points, Vector3 relative) {
+void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
+    const bool trigger = e.trigger;
     for (int side = 0; side < 2; ++side) {
-        Collider* self = side == 0 ? a.get() : b.get();
-        Collider* other = side == 0 ? b.get() : a.get();
+        Collider* self = side == 0 ? e.a.get() : e.b.get();
+        Collider* other = side == 0 ? e.b.get() : e.a.get();
         if (!self || !other) return;
-        Collision col;
+        // One report is handed out at a time: the record and its contact list are reused.
+        Collision& col = collisionScratch;
+        col.contacts.clear();
         if (!trigger) {
             col.collider = other;
             col.rigidbody = other->attachedRigidbody();
             col.gameObject = &other->gameObject();
             col.transform = &other->transform();
-            col.relativeVelocity = side == 0 ? relative : -relative;
-            col.contacts.reserve(points.size());
-            for (const ContactPoint& p : points)
+            col.relativeVelocity = side == 0 ? e.relative : -e.relative;
+            for (size_t k = e.pointsBegin; k < e.pointsEnd; ++k) {
+                const ContactPoint& p = eventPoints[k];
                 col.contacts.push_back(side == 0 ? p : ContactPoint{p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
+            }
         }
         GameObject* targets[2] = {&self->gameObject(), nullptr};
         if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();

@@ -25,6 +25,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
     bool anyDirty = false;
+    // Records to rebuild at the next flush (each dirty one is listed; a listed one may
+    // have been rebuilt since).
+    std::vector<physics_detail::ColliderRec*> dirtyColliders;
+    std::vector<physics_detail::BodyRec*> dirtyBodies;
+    // Per entry of colliders: watched once rebuilt (its own collision object, or out).
+    std::vector<bool> watchFlags;
     // Shapes the sync looks at: their own collision objects, or out of the simulation.
     std::vector<physics_detail::ColliderRec*> watched;
     // Pairs touching after the last step, sorted by instance ids (lower first).
@@ -46,7 +52,18 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         int point;  // -1: every touching point of the manifold
         int order;
     };
-    std::vector<Touch> touches;
+    std::vector<Touch> touches, lastTouches;
+    bool pairsDropped = false;  // pairs ended silently since the last report
+    // A report to deliver; its contact points are [pointsBegin, pointsEnd) of eventPoints.
+    struct Event {
+        bool trigger, begin;
+        Handle<Collider> a, b;
+        size_t pointsBegin, pointsEnd;
+        Vector3 relative;
+    };
+    std::vector<Event> begins, ends;
+    std::vector<ContactPoint> eventPoints;
+    Collision collisionScratch;
     std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches by packed ids, then gathering order
     // Receivers of the report being delivered (reports are never delivered re-entrantly).
     std::vector<Handle<Component>> receiverScratch;
@@ -55,6 +72,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
     physics_detail::BodyRec* ResolveBody(const Collider& c) const;
     void DropPairs(int id);
+    void MarkDirty(physics_detail::ColliderRec& r);
+    void MarkDirty(physics_detail::BodyRec& b);
     void TakeOut(physics_detail::BodyRec& b);
     void Detach(physics_detail::ColliderRec& r);
     void RebuildCollider(physics_detail::ColliderRec& r);
@@ -74,8 +93,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void WriteBack();
     Vector3 PointVelocity(const physics_detail::ColliderRec& r, const btVector3& point) const;
     void Report();
-    void Deliver(bool trigger, bool begin, const Handle<Collider>& a, const Handle<Collider>& b,
-                 const std::vector<ContactPoint>& points, Vector3 relative);
+    void Deliver(const Event& e, bool begin);
 };
 
 }  // namespace engine
