@@ -37,6 +37,7 @@ struct ShapeDims {
 
 struct ColliderRec {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, kept to spare a visit to the component
     int id = 0;
     int index = -1;  // in Impl::colliders
     BodyRec* body = nullptr;  // attached rigid body in the simulation
@@ -44,7 +45,7 @@ struct ColliderRec {
     bool standalone = false;  // has its own collision object
     bool dirty = true;
     bool trigger = false;     // as built
-    unsigned version = ~0u;   // the transform's placement version when placement (or chain) was taken
+    unsigned version = ~0u;   // a body's solid: its transform's placement version when chain was taken
     std::string problem;      // last reported problem (reported once)
     ShapeDims dims;
     std::unique_ptr<btCollisionShape> shape;
@@ -68,7 +69,6 @@ struct BodyRec {
     bool inWorld = false;
     bool suspended = false;   // non-finite placement: out until fixed
     bool ownShapesOnly = true;           // every solid sits on the body's own object
-    unsigned version = ~0u;   // the transform's placement version when placement was taken
     std::string problem;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;

@@ -24,6 +24,13 @@ constexpr float kContactGap = 0.01f;
 // A lone shape this close to its body's centre of mass (squared distance) is the body's own
 // shape: the round-off of placing it far from the origin must not make it a compound.
 constexpr float kSameSpot = 1e-10f;
+// What the per-step loops read of a collision object, kept on it (user index 3, with the
+// lone shape's instance id in user index 2) so that they need not visit the records.
+constexpr int kNoShape = 1;      // a body without solid shapes
+constexpr int kCompound = 2;     // a body whose contacts name the child
+constexpr int kTrigger = 4;      // its lone shape is a trigger
+constexpr int kHasBody = 8;      // a body, or a shape moving with one
+constexpr int kDynamic = 16;     // a dynamic body
 
 btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 
@@ -68,30 +75,20 @@ ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int chil
 }
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
-    auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
-    struct Side {
-        const BodyRec* body = nullptr;
-        bool trigger = false, dynamic = false;
-    };
-    auto side = [](const btCollisionObject* o, Side& s) {
-        if (o->getUserIndex() == kBodyObject) {
-            s.body = static_cast<const BodyRec*>(o->getUserPointer());
-            if (s.body->solids.empty()) return false;
-            s.dynamic = !s.body->kinematic;
-        } else {
-            auto* c = static_cast<const ColliderRec*>(o->getUserPointer());
-            s.body = c->body;
-            s.trigger = c->collider->isTrigger();
-            s.dynamic = false;  // follows its object, never pushed
-        }
-        return true;
-    };
-    Side a, b;
-    if (!side(o0, a) || !side(o1, b)) return false;
-    if (a.body && a.body == b.body) return false;  // a body's own shapes
-    if (a.trigger || b.trigger) return a.body || b.body;
-    return a.dynamic || b.dynamic;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const int f0 = o0->getUserIndex3(), f1 = o1->getUserIndex3(), any = f0 | f1;
+    if (any & kNoShape) return false;
+    // Trigger overlaps need a body on one side, contacts a dynamic body.
+    if (any & kTrigger ? !(any & kHasBody) : !(any & kDynamic)) return false;
+    if ((f0 & kHasBody) && (f1 & kHasBody)) {
+        auto bodyOf = [](const btCollisionObject* o) -> const BodyRec* {
+            if (o->getUserIndex() == kBodyObject) return static_cast<const BodyRec*>(o->getUserPointer());
+            return static_cast<const ColliderRec*>(o->getUserPointer())->body;
+        };
+        if (bodyOf(o0) == bodyOf(o1)) return false;  // a body's own shapes
+    }
+    return true;
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
@@ -142,7 +139,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     Collider& c = *r.collider;
     Placement pl = PlacementOf(c.transform());
     r.placement = pl;
-    r.version = c.transform().placementVersion();
+    colliderSlots[static_cast<size_t>(r.index)].version = c.transform().placementVersion();
     std::string problem = Problem(c, pl);
     if (!problem.empty()) {
         if (problem != r.problem)
@@ -173,6 +170,8 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     r.object->setWorldTransform(Frame(FramePosition(c, pl), pl.rotation));
     r.object->setUserIndex(kShapeObject);
     r.object->setUserPointer(&r);
+    r.object->setUserIndex2(r.id);
+    r.object->setUserIndex3((c.isTrigger() ? kTrigger : 0) | (body ? kHasBody : 0));
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -191,7 +190,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     Rigidbody& body = *b.body;
     Placement pl = PlacementOf(body.transform());
     b.placement = pl;
-    b.version = body.transform().placementVersion();
+    BodySlot& slot = bodySlots[static_cast<size_t>(b.index)];
+    slot.version = body.transform().placementVersion();
     if (!pl.position.IsFinite() || !IsFinite(pl.rotation) || !pl.scale.IsFinite()) {
         std::string problem = "non-finite placement";
         if (problem != b.problem)
@@ -223,6 +223,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         weighted += fp * v;
         volume += v;
     }
+    slot.ownShapesOnly = b.ownShapesOnly;
     Vector3 com = pl.position;
     if (body.customCenterOfMass_)
         com = pl.position + pl.rotation * Vector3::Scale(body.centerOfMass_, pl.scale);
@@ -284,6 +285,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     rb.setInterpolationWorldTransform(bodyFrame);
     rb.setUserIndex(kBodyObject);
     rb.setUserPointer(&b);
+    rb.setUserIndex2(b.solids.empty() ? 0 : b.solids[0]->id);
+    rb.setUserIndex3((b.solids.empty() ? kNoShape : 0) | (b.compoundShape ? kCompound : 0) | kHasBody | (kinematic ? 0 : kDynamic));
     rb.setDamping(0, 0);
     rb.setSleepingThresholds(0.1f, 0.1f);
     int c = body.constraints_;
@@ -335,7 +338,7 @@ bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
         return false;
     }
     r.placement = pl;
-    r.version = c.transform().placementVersion();
+    colliderSlots[static_cast<size_t>(r.index)].version = c.transform().placementVersion();
     r.object->setCollisionShape(r.shape.get());
     r.object->setWorldTransform(Frame(FramePosition(c, pl), pl.rotation));
     world.updateSingleAabb(r.object.get());
@@ -409,7 +412,7 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
         rb.updateInertiaTensor();
     }
     b.placement = pl;
-    b.version = body.transform().placementVersion();
+    bodySlots[static_cast<size_t>(b.index)].version = body.transform().placementVersion();
     rb.setWorldTransform(bodyFrame);
     if (!b.kinematic) {
         rb.setInterpolationWorldTransform(bodyFrame);
@@ -441,7 +444,7 @@ void PhysicsWorld::Impl::Flush() {
         ColliderRec& r = *dirtyColliders[i];
         if (!r.dirty) continue;
         RebuildCollider(r);
-        watchFlags[static_cast<size_t>(r.index)] = r.standalone || !r.live;
+        colliderSlots[static_cast<size_t>(r.index)].watched = r.standalone || !r.live;
     }
     dirtyColliders.clear();
     std::sort(dirtyBodies.begin(), dirtyBodies.end(), byIndex);
@@ -451,9 +454,6 @@ void PhysicsWorld::Impl::Flush() {
         if (dirtyBodies[i]->dirty) RebuildBody(*dirtyBodies[i]);
     std::erase_if(dirtyBodies, [](const BodyRec* b) { return !b->dirty; });
     anyDirty = false;
-    watched.clear();
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (watchFlags[i]) watched.push_back(colliders[i].get());
 }
 
 btRigidBody* PhysicsWorld::Impl::Ready(BodyRec* b) {
@@ -527,13 +527,14 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (c.rec_) return;
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = &c;
+    rec->transform = &c.transform();
     rec->id = c.GetInstanceID();
     rec->index = static_cast<int>(impl_->colliders.size());
     c.rec_ = rec.get();
     c.world_ = this;
     impl_->dirtyColliders.push_back(rec.get());
+    impl_->colliderSlots.push_back({rec.get(), &c.transform(), ~0u, true});
     impl_->colliders.push_back(std::move(rec));
-    impl_->watchFlags.push_back(true);
     impl_->anyDirty = true;
 }
 
@@ -541,18 +542,17 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     ColliderRec* r = c.rec_;
     if (!r) return;
     impl_->Detach(*r);
-    std::erase(impl_->watched, r);
     std::erase(impl_->dirtyColliders, r);
     auto& list = impl_->colliders;
-    auto& flags = impl_->watchFlags;
+    auto& slots = impl_->colliderSlots;
     size_t i = static_cast<size_t>(r->index);
     if (i + 1 != list.size()) {
         std::swap(list[i], list.back());
-        flags[i] = flags.back();
+        slots[i] = slots.back();
         list[i]->index = static_cast<int>(i);
     }
     list.pop_back();
-    flags.pop_back();
+    slots.pop_back();
     c.rec_ = nullptr;
     c.world_ = nullptr;
 }
@@ -570,6 +570,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     b.rec_ = rec.get();
     b.world_ = this;
     impl_->dirtyBodies.push_back(rec.get());
+    impl_->bodySlots.push_back({rec.get(), &b.transform(), ~0u, true});
     impl_->bodies.push_back(std::move(rec));
     // Shapes below it now move with it.
     for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(false))
@@ -587,12 +588,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     }
     std::erase(impl_->dirtyBodies, r);
     auto& list = impl_->bodies;
+    auto& slots = impl_->bodySlots;
     size_t i = static_cast<size_t>(r->index);
     if (i + 1 != list.size()) {
         std::swap(list[i], list.back());
+        slots[i] = slots.back();
         list[i]->index = static_cast<int>(i);
     }
     list.pop_back();
+    slots.pop_back();
     b.rec_ = nullptr;
     b.world_ = nullptr;
     impl_->anyDirty = true;
@@ -606,13 +610,15 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
 // ------------------------------------------------------------------ step
 
 void PhysicsWorld::Impl::SyncFromObjects() {
-    // Only objects whose placement version moved since it was last taken are looked at.
-    for (ColliderRec* cp : watched) {
-        ColliderRec& r = *cp;
+    // Only objects whose placement version moved since it was last taken are looked at,
+    // from the compact slots: a resting object costs one read of its transform.
+    for (ColliderSlot& slot : colliderSlots) {
+        if (!slot.watched) continue;
+        unsigned version = slot.transform->placementVersion();
+        if (version == slot.version) continue;
+        ColliderRec& r = *slot.rec;
         if (r.dirty) continue;
-        unsigned version = r.collider->transform().placementVersion();
-        if (version == r.version) continue;
-        r.version = version;
+        slot.version = version;
         if (!r.live) {
             // Out for its placement or scale: try again once that changes.
             if (!(PlacementOf(r.collider->transform()) == r.placement)) MarkDirty(r);
@@ -630,20 +636,21 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         r.object->setWorldTransform(Frame(FramePosition(*r.collider, pl), pl.rotation));
         if (!r.object->isActive()) world.updateSingleAabb(r.object.get());
     }
-    for (auto& bp : bodies) {
-        BodyRec& b = *bp;
+    for (BodySlot& slot : bodySlots) {
+        unsigned version = slot.transform->placementVersion();
+        if (version == slot.version && slot.ownShapesOnly) continue;
+        BodyRec& b = *slot.rec;
         if (b.dirty) continue;
         if (!b.transform) b.transform = &b.body->transform();
-        unsigned version = b.transform->placementVersion();
-        bool moved = version != b.version;
-        if (!b.ownShapesOnly)
+        bool moved = version != slot.version;
+        if (!slot.ownShapesOnly)
             for (ColliderRec* s : b.solids)
-                if (unsigned v = s->collider->transform().placementVersion(); v != s->version) {
+                if (unsigned v = s->transform->placementVersion(); v != s->version) {
                     s->version = v;
                     moved = true;
                 }
         if (!moved) continue;
-        b.version = version;
+        slot.version = version;
         Placement pl = PlacementOf(*b.transform);
         if (b.suspended || !b.inWorld) {
             if (!(pl == b.placement)) TakeOut(b);
@@ -715,9 +722,9 @@ void PhysicsWorld::Impl::WriteBack() {
             b.placement.rotation = t.rotation();
         }
         // The body's own move leaves its shapes' places on it as they were at the sync.
-        b.version = t.placementVersion();
+        bodySlots[static_cast<size_t>(b.index)].version = t.placementVersion();
         if (!b.ownShapesOnly)
-            for (ColliderRec* s : b.solids) s->version = s->collider->transform().placementVersion();
+            for (ColliderRec* s : b.solids) s->version = s->transform->placementVersion();
     }
 }
 
@@ -734,9 +741,6 @@ void PhysicsWorld::Impl::Report() {
     touches.swap(lastTouches);
     touches.clear();
     int manifolds = dispatcher.getNumManifolds();
-    auto compound = [](const btCollisionObject* o) {
-        return o->getUserIndex() == kBodyObject && static_cast<const BodyRec*>(o->getUserPointer())->compoundShape;
-    };
     auto add = [&](ColliderRec* c0, ColliderRec* c1, const btPersistentManifold* m, int point) {
         bool flip = c0->id > c1->id;
         touches.push_back({flip ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id), flip ? c1 : c0, flip ? c0 : c1,
@@ -745,15 +749,20 @@ void PhysicsWorld::Impl::Report() {
     auto gather = [&](const btPersistentManifold* m) {
         int n = m->getNumContacts();
         if (n == 0) return;
-        if (!compound(m->getBody0()) && !compound(m->getBody1())) {
-            // One shape on each side: the manifold is one pair.
-            ColliderRec* c0 = ColliderOf(m->getBody0(), 0);
-            ColliderRec* c1 = ColliderOf(m->getBody1(), 0);
-            if (!c0 || !c1 || c0 == c1) return;
-            float gap = c0->trigger || c1->trigger ? 0.0f : kContactGap;
+        const int f0 = m->getBody0()->getUserIndex3(), f1 = m->getBody1()->getUserIndex3();
+        if (!((f0 | f1) & kCompound)) {
+            // One shape on each side: the manifold is one pair, named from the objects alone
+            // (the records are looked up only if the pair begins).
+            if ((f0 | f1) & kNoShape) return;
+            const int id0 = m->getBody0()->getUserIndex2(), id1 = m->getBody1()->getUserIndex2();
+            if (id0 == id1) return;
+            const bool trigger = (f0 | f1) & kTrigger;
+            const float gap = trigger ? 0.0f : kContactGap;
             for (int j = 0; j < n; ++j)
                 if (m->getContactPoint(j).getDistance() <= gap) {
-                    add(c0, c1, m, -1);
+                    const bool flip = id0 > id1;
+                    touches.push_back({flip ? std::make_pair(id1, id0) : std::make_pair(id0, id1), nullptr, nullptr, trigger, flip, m, -1,
+                                       static_cast<int>(touches.size())});
                     return;
                 }
             return;
@@ -815,11 +824,19 @@ void PhysicsWorld::Impl::Report() {
         while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
         const Touch& t = touch(i);
         while (old < pairs.size() && pairs[old].key < t.key) endOf(pairs[old++]);
-        bool known = old < pairs.size() && pairs[old].key == t.key;
-        if (known) ++old;
-        nextPairs.push_back({t.key, t.a, t.b, t.trigger});
-        if (!known) {
-            Event e{t.trigger, true, t.a->collider, t.b->collider, eventPoints.size(), eventPoints.size(), {}};
+        if (old < pairs.size() && pairs[old].key == t.key) {
+            nextPairs.push_back(pairs[old++]);
+        } else {
+            ColliderRec* a = t.a;
+            ColliderRec* b = t.b;
+            if (!a) {
+                ColliderRec* c0 = ColliderOf(t.manifold->getBody0(), 0);
+                ColliderRec* c1 = ColliderOf(t.manifold->getBody1(), 0);
+                a = t.flip ? c1 : c0;
+                b = t.flip ? c0 : c1;
+            }
+            nextPairs.push_back({t.key, a, b, t.trigger});
+            Event e{t.trigger, true, a->collider, b->collider, eventPoints.size(), eventPoints.size(), {}};
             if (!t.trigger) {
                 float gap = kContactGap;
                 for (size_t k = i; k < j; ++k) {
@@ -829,11 +846,11 @@ void PhysicsWorld::Impl::Report() {
                         const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
                         if (pt.getDistance() > gap) continue;
                         btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                        if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*t.b, p) - PointVelocity(*t.a, p);
+                        if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*b, p) - PointVelocity(*a, p);
                         // The manifold normal points from body 1 towards body 0.
                         Vector3 normal = Ev(pt.m_normalWorldOnB);
                         if (tk.flip) normal = -normal;
-                        eventPoints.push_back({Ev(p), normal, pt.getDistance(), t.a->collider, t.b->collider});
+                        eventPoints.push_back({Ev(p), normal, pt.getDistance(), a->collider, b->collider});
                         e.pointsEnd = eventPoints.size();
                     }
                 }

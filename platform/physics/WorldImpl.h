@@ -29,10 +29,22 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // have been rebuilt since).
     std::vector<physics_detail::ColliderRec*> dirtyColliders;
     std::vector<physics_detail::BodyRec*> dirtyBodies;
-    // Per entry of colliders: watched once rebuilt (its own collision object, or out).
-    std::vector<bool> watchFlags;
-    // Shapes the sync looks at: their own collision objects, or out of the simulation.
-    std::vector<physics_detail::ColliderRec*> watched;
+    // Per entry of colliders and bodies (same index), what the sync reads of every one:
+    // the transform and its placement version when last taken.
+    struct ColliderSlot {
+        physics_detail::ColliderRec* rec;
+        const Transform* transform;
+        unsigned version;
+        bool watched;  // as last rebuilt: its own collision object, or out of the simulation
+    };
+    struct BodySlot {
+        physics_detail::BodyRec* rec;
+        const Transform* transform;
+        unsigned version;
+        bool ownShapesOnly;  // as last rebuilt
+    };
+    std::vector<ColliderSlot> colliderSlots;
+    std::vector<BodySlot> bodySlots;
     // Pairs touching after the last step, sorted by instance ids (lower first).
     struct Pair {
         std::pair<int, int> key;
@@ -41,7 +53,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         bool trigger;
     };
     std::vector<Pair> pairs, nextPairs;
-    // One touching manifold point, gathered after each step.
+    // One touching manifold point, gathered after each step.  The records of a manifold
+    // between two lone shapes are left null (found from the manifold when needed).
     struct Touch {
         std::pair<int, int> key;
         physics_detail::ColliderRec* a;
