@@ -63,7 +63,6 @@ struct BodyRec {
     // Copies of what the per-step loops read, kept here to spare a visit to the component.
     Transform* transform = nullptr;
     bool kinematic = false;
-    float drag = 0, angularDrag = 0;
     int index = -1;
     bool dirty = true;
     bool inWorld = false;
@@ -78,7 +77,6 @@ struct BodyRec {
     std::vector<ColliderRec*> attached;  // every shape attached (solids, triggers, meshes)
     Vector3 comOffset;        // centre of mass from the object origin, in the object's rotated frame
     Placement placement;
-    btVector3 preVelocity{0, 0, 0}, preAngular{0, 0, 0};
 };
 
 }  // namespace engine::physics_detail

@@ -104,6 +104,7 @@ void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
     }
     world.removeRigidBody(b.rb.get());
     b.inWorld = false;
+    bodySlots[static_cast<size_t>(b.index)].dynamic = nullptr;
     MarkDirty(b);
 }
 
@@ -259,8 +260,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     bool kinematic = body.isKinematic_;
     b.kinematic = kinematic;
     b.transform = &body.transform();
-    b.drag = body.drag_;
-    b.angularDrag = body.angularDrag_;
+    slot.drag = body.drag_;
+    slot.angularDrag = body.angularDrag_;
     float mass = kinematic ? 0.0f : std::max(body.mass_, 1e-7f);
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
@@ -319,6 +320,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         rb.applyTorque(addedTorque);
     }
     b.inWorld = true;
+    slot.dynamic = kinematic ? nullptr : &rb;
 }
 
 bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
@@ -570,7 +572,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     b.rec_ = rec.get();
     b.world_ = this;
     impl_->dirtyBodies.push_back(rec.get());
-    impl_->bodySlots.push_back({rec.get(), &b.transform(), ~0u, true});
+    impl_->bodySlots.push_back({rec.get(), &b.transform(), nullptr, ~0u, true, b.drag_, b.angularDrag_, {0, 0, 0}, {0, 0, 0}});
     impl_->bodies.push_back(std::move(rec));
     // Shapes below it now move with it.
     for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(false))
@@ -694,9 +696,9 @@ void PhysicsWorld::Impl::SyncFromObjects() {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (auto& bp : bodies) {
-        BodyRec& b = *bp;
-        if (!b.inWorld || b.kinematic || !b.rb->isActive()) continue;
+    for (BodySlot& slot : bodySlots) {
+        if (!slot.dynamic || !slot.dynamic->isActive()) continue;
+        BodyRec& b = *slot.rec;
         const btTransform& tr = b.rb->getWorldTransform();
         Vector3 p = Ev(tr.getOrigin());
         Quaternion q = Eq(tr.getRotation());
@@ -707,6 +709,7 @@ void PhysicsWorld::Impl::WriteBack() {
             b.body->angularVelocity_ = {};
             world.removeRigidBody(b.rb.get());
             b.inWorld = false;
+            slot.dynamic = nullptr;
             b.suspended = true;
             continue;
         }
@@ -722,7 +725,7 @@ void PhysicsWorld::Impl::WriteBack() {
             b.placement.rotation = t.rotation();
         }
         // The body's own move leaves its shapes' places on it as they were at the sync.
-        bodySlots[static_cast<size_t>(b.index)].version = t.placementVersion();
+        slot.version = t.placementVersion();
         if (!b.ownShapesOnly)
             for (ColliderRec* s : b.solids) s->version = s->transform->placementVersion();
     }
@@ -733,7 +736,8 @@ Vector3 PhysicsWorld::Impl::PointVelocity(const ColliderRec& r, const btVector3&
     const btRigidBody& rb = *r.body->rb;
     if (rb.isKinematicObject()) return Ev(rb.getVelocityInLocalPoint(point - rb.getCenterOfMassPosition()));
     btVector3 rel = point - rb.getCenterOfMassPosition();
-    return Ev(r.body->preVelocity + r.body->preAngular.cross(rel));
+    const BodySlot& slot = bodySlots[static_cast<size_t>(r.body->index)];
+    return Ev(slot.preVelocity + slot.preAngular.cross(rel));
 }
 
 void PhysicsWorld::Impl::Report() {
@@ -922,16 +926,15 @@ void PhysicsWorld::Step(float dt) {
     im.Flush();
     im.SyncFromObjects();
     im.Flush();
-    for (auto& bp : im.bodies) {
-        BodyRec& b = *bp;
-        if (!b.inWorld || b.kinematic) continue;
-        btRigidBody& rb = *b.rb;
+    for (Impl::BodySlot& slot : im.bodySlots) {
+        if (!slot.dynamic) continue;
+        btRigidBody& rb = *slot.dynamic;
         if (rb.isActive()) {
-            if (b.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + b.drag * dt));
-            if (b.angularDrag > 0) rb.setAngularVelocity(rb.getAngularVelocity() / (1.0f + b.angularDrag * dt));
+            if (slot.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + slot.drag * dt));
+            if (slot.angularDrag > 0) rb.setAngularVelocity(rb.getAngularVelocity() / (1.0f + slot.angularDrag * dt));
         }
-        b.preVelocity = rb.getLinearVelocity();
-        b.preAngular = rb.getAngularVelocity();
+        slot.preVelocity = rb.getLinearVelocity();
+        slot.preAngular = rb.getAngularVelocity();
     }
     im.world.stepSimulation(dt, 0);
     ++stepCount_;

@@ -40,8 +40,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     struct BodySlot {
         physics_detail::BodyRec* rec;
         const Transform* transform;
+        btRigidBody* dynamic;  // a dynamic body in the world, else null
         unsigned version;
         bool ownShapesOnly;  // as last rebuilt
+        float drag, angularDrag;
+        btVector3 preVelocity, preAngular;  // before the last step
     };
     std::vector<ColliderSlot> colliderSlots;
     std::vector<BodySlot> bodySlots;
