@@ -659,15 +659,15 @@ void PhysicsWorld::Impl::SyncFromObjects() {
             continue;
         }
         bool reshape = !(pl.scale == b.placement.scale);
-        for (ColliderRec* s : b.solids) {
-            if (b.ownShapesOnly) break;
-            size_t k = 0;
-            for (const Transform* t = &s->collider->transform(); t && t != b.transform; t = t->parent(), ++k) {
-                Placement lp{t->localPosition(), t->localRotation(), t->localScale()};
-                if (k >= s->chain.size() || !(s->chain[k] == lp)) { reshape = true; break; }
+        if (!b.ownShapesOnly)
+            for (ColliderRec* s : b.solids) {
+                size_t k = 0;
+                for (const Transform* t = s->transform; t && t != b.transform; t = t->parent(), ++k) {
+                    Placement lp{t->localPosition(), t->localRotation(), t->localScale()};
+                    if (k >= s->chain.size() || !(s->chain[k] == lp)) { reshape = true; break; }
+                }
+                if (reshape) break;
             }
-            if (reshape) break;
-        }
         if (reshape && b.solids.empty() && !b.body->customCenterOfMass_) {
             // Nothing simulated depends on the scale of a body without solid shapes (its
             // triggers follow on their own); a swelling shield is not rebuilt every step.
