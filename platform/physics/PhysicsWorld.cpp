@@ -25,7 +25,9 @@ constexpr float kContactGap = 0.01f;
 // shape: the round-off of placing it far from the origin must not make it a compound.
 constexpr float kSameSpot = 1e-10f;
 // What the per-step loops read of a collision object, kept on it (user index 3, with the
-// lone shape's instance id in user index 2) so that they need not visit the records.
+// lone shape's instance id in user index 2) and on its broadphase proxy (filter group, with
+// its body's instance id as the filter mask), so that they need not visit the records.
+// Bullet reads neither filter field here: the pair filter and the query callbacks are ours.
 constexpr int kNoShape = 1;      // a body without solid shapes
 constexpr int kCompound = 2;     // a body whose contacts name the child
 constexpr int kTrigger = 4;      // its lone shape is a trigger
@@ -75,20 +77,14 @@ ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int chil
 }
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    const int f0 = o0->getUserIndex3(), f1 = o1->getUserIndex3(), any = f0 | f1;
+    // Read from the proxies alone (the broadphase walk has them at hand): the filter group
+    // holds the object's flags, the filter mask the instance id of its body.
+    const int f0 = p0->m_collisionFilterGroup, f1 = p1->m_collisionFilterGroup, any = f0 | f1;
     if (any & kNoShape) return false;
     // Trigger overlaps need a body on one side, contacts a dynamic body.
     if (any & kTrigger ? !(any & kHasBody) : !(any & kDynamic)) return false;
-    if ((f0 & kHasBody) && (f1 & kHasBody)) {
-        auto bodyOf = [](const btCollisionObject* o) -> const BodyRec* {
-            if (o->getUserIndex() == kBodyObject) return static_cast<const BodyRec*>(o->getUserPointer());
-            return static_cast<const ColliderRec*>(o->getUserPointer())->body;
-        };
-        if (bodyOf(o0) == bodyOf(o1)) return false;  // a body's own shapes
-    }
-    return true;
+    // A body's own shapes never meet.
+    return !((f0 & kHasBody) && (f1 & kHasBody) && p0->m_collisionFilterMask == p1->m_collisionFilterMask);
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
@@ -172,12 +168,13 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     r.object->setUserIndex(kShapeObject);
     r.object->setUserPointer(&r);
     r.object->setUserIndex2(r.id);
-    r.object->setUserIndex3((c.isTrigger() ? kTrigger : 0) | (body ? kHasBody : 0));
+    const int objectFlags = (c.isTrigger() ? kTrigger : 0) | (body ? kHasBody : 0);
+    r.object->setUserIndex3(objectFlags);
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     r.object->setCollisionFlags(flags);
-    world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.addCollisionObject(r.object.get(), objectFlags, body ? body->body->GetInstanceID() : 0);
     if (c.isTrigger() || body)
         r.object->forceActivationState(DISABLE_DEACTIVATION);
     else
@@ -287,7 +284,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     rb.setUserIndex(kBodyObject);
     rb.setUserPointer(&b);
     rb.setUserIndex2(b.solids.empty() ? 0 : b.solids[0]->id);
-    rb.setUserIndex3((b.solids.empty() ? kNoShape : 0) | (b.compoundShape ? kCompound : 0) | kHasBody | (kinematic ? 0 : kDynamic));
+    const int objectFlags = (b.solids.empty() ? kNoShape : 0) | (b.compoundShape ? kCompound : 0) | kHasBody | (kinematic ? 0 : kDynamic);
+    rb.setUserIndex3(objectFlags);
     rb.setDamping(0, 0);
     rb.setSleepingThresholds(0.1f, 0.1f);
     int c = body.constraints_;
@@ -302,7 +300,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     if (!body.useGravity_) rbFlags |= BT_DISABLE_WORLD_GRAVITY;
     rb.setFlags(rbFlags);
     rb.updateInertiaTensor();
-    world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.addRigidBody(&rb, objectFlags, body.GetInstanceID());
     rb.setGravity(body.useGravity_ && !kinematic ? Bt(owner->gravity_) : btVector3(0, 0, 0));
     if (kinematic) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
