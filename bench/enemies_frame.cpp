@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Startup.h"
 #include "game/enemies/Enemies.h"
 #include "game/flow/Flow.h"
 #include "game/player/Player.h"
@@ -27,7 +28,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/render/Registration.h"
 #include "platform/tween/TweenAnimation.h"
 
 using namespace engine;
@@ -55,14 +55,8 @@ struct Level {
     Runtime rt;
     Level(int enemies, int drops) {
         Random::InitState(9);
-        render::RegisterComponents();
-        physics::RegisterComponents();
-        nav::RegisterComponents();
-        fx::RegisterComponents();
-        tween::RegisterComponents();
-        douse::RegisterFlowComponents();
-        douse::RegisterEnemyComponents();
-        douse::RegisterProjectionComponents();
+        // Every component type of the game: the level list below names real maps.
+        douse::RegisterGameComponents();
         auto* g = new GameObject("Game", nullptr);
         auto* game = g->AddComponent<douse::Game>();
         // No level content here: the state is set below, so the game's own start stays off.
@@ -122,7 +116,11 @@ public:
         // The scene services the game always has, so that projections find them at once.
         auto* services = new GameObject("Services", nullptr);
         services->AddComponent<douse::DataManager>();
-        services->AddComponent<douse::ResourcesManager>();
+        // With a level list as the game scene's (one ordinary map and one boss map), so
+        // that its content check passes as it does in the game.
+        auto* selection = services->AddComponent<douse::ResourcesManager>();
+        selection->_maps = {Resources::LoadTemplate("Maps/Playable/Level1")};
+        selection->bossMaps = {Resources::LoadTemplate("Maps/Playable/BossChandelier")};
         services->AddComponent<douse::Cam>();
         for (const char* path : kThrownTemplates) {
             // BENCH_ONLY=name keeps the templates whose path holds it, to cost one kind alone.

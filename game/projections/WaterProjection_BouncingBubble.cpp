@@ -80,7 +80,7 @@ void WaterProjection_BouncingBubble::OnRemoteTriggerEnter(engine::Collider& coll
 
 void WaterProjection_BouncingBubble::OnDestroy() {
     WaterProjection::OnDestroy();
-    if (!_abDestruction) SpawnEffect(_vfxOnDestroy, transform().position(), 3.0f);
+    if (!_abDestruction) SpawnSelfEndingEffect(_vfxOnDestroy, transform().position(), 3.0f);
 }
 
 void WaterProjection_BubbleBouncingChild::Start() {
@@ -104,7 +104,7 @@ void WaterProjection_BubbleBouncingChild::OnRemoteTriggerEnter(engine::Collider&
 
 void WaterProjection_BubbleBouncingChild::OnDestroy() {
     WaterProjection::OnDestroy();
-    if (!_abDestruction) SpawnEffect(_vfxOnDestroy, transform().position(), 3.0f);
+    if (!_abDestruction) SpawnSelfEndingEffect(_vfxOnDestroy, transform().position(), 3.0f);
 }
 
 }  // namespace douse

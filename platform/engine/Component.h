@@ -86,6 +86,7 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroying_ = false;
     bool dead_ = false;
+    unsigned char hooks_ = 0;  // the frame passes whose lists hold it
     int updateIndex_ = -1;
 };
 

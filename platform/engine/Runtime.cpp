@@ -87,6 +87,30 @@ Runtime* Runtime::CurrentOrNull() { return g_current; }
 
 // ---------------------------------------------------------------- frame
 
+namespace {
+// Hook lists hold thousands of components spread over the heap (most of them particle
+// systems that are idle or inactive); reading their flags one after the other waits on
+// memory at every step.  The components a few places ahead, then their objects, are
+// fetched early so that the flags are at hand when the pass reaches them.
+constexpr size_t kPrefetchComponent = 16, kPrefetchObject = 8;
+
+#if defined(__GNUC__)
+inline void Prefetch(const void* p) { __builtin_prefetch(p, 0, 1); }
+#else
+inline void Prefetch(const void*) {}
+#endif
+}  // namespace
+
+void Runtime::RunHooks(std::vector<Component*>& hooks, void (Component::*hook)()) {
+    // Components added by a hook wait for the next pass; the count is read once.
+    for (size_t i = 0, n = hooks.size(); i < n; ++i) {
+        if (i + kPrefetchComponent < n) Prefetch(hooks[i + kPrefetchComponent]);
+        if (i + kPrefetchObject < n) Prefetch(hooks[i + kPrefetchObject]->gameObject_);
+        Component* c = hooks[i];
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) (c->*hook)();
+    }
+}
+
 void Runtime::Tick() {
     Runtime* saved = g_current;
     g_current = this;
@@ -121,19 +145,13 @@ void Runtime::Tick() {
 
     RunStage(Stage::Input);
 
-    for (size_t i = 0, n = updateHooks_.size(); i < n; ++i) {
-        Component* c = updateHooks_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->Update();
-    }
+    RunHooks(updateHooks_, &Component::Update);
 
     RunRoutines(WaitKind::Frame);
     RunInvokes();
     RunStage(Stage::Tweens);
 
-    for (size_t i = 0, n = lateUpdateHooks_.size(); i < n; ++i) {
-        Component* c = lateUpdateHooks_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->LateUpdate();
-    }
+    RunHooks(lateUpdateHooks_, &Component::LateUpdate);
 
     EndOfFrame();
     RunStage(Stage::Render);
@@ -165,10 +183,7 @@ void Runtime::RunStarts() {
 void Runtime::FixedStep() {
     fixedTime_ += options_.fixedDelta;
     inFixed_ = true;
-    for (size_t i = 0, n = fixedUpdateHooks_.size(); i < n; ++i) {
-        Component* c = fixedUpdateHooks_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->dead_) c->FixedUpdate();
-    }
+    RunHooks(fixedUpdateHooks_, &Component::FixedUpdate);
     RunStage(Stage::PhysicsSimulate);
     RunRoutines(WaitKind::FixedStep);
     inFixed_ = false;
@@ -177,15 +192,13 @@ void Runtime::FixedStep() {
 void Runtime::EndOfFrame() {
     RunRoutines(WaitKind::EndOfFrame);
 
-    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
-        if (!it->target) { it = delayedDestroys_.erase(it); continue; }
-        if (time_ + 1e-9 >= it->due) {
-            destroyQueue_.push_back(it->target);
-            it = delayedDestroys_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // One pass that reads only the due times: a target gone early leaves at its due time,
+    // so the hundreds that wait are not looked up every frame.
+    std::erase_if(delayedDestroys_, [this](DelayedDestroy& d) {
+        if (time_ + 1e-9 < d.due) return false;
+        if (d.target) destroyQueue_.push_back(std::move(d.target));
+        return true;
+    });
     // Destruction may queue more destruction; drain until quiet.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto objs = std::move(destroyQueue_);
@@ -202,10 +215,19 @@ void Runtime::EndOfFrame() {
 }
 
 void Runtime::DropDeadHooks() {
-    auto dead = [](const Component* c) { return c->dead_; };
+    if (deadHooked_.empty()) return;
+    // Matched by address against the few that died: the lists' components stay unread.
+    std::sort(deadHooked_.begin(), deadHooked_.end(), std::less<>());
+    auto dead = [this](Component* c) { return std::binary_search(deadHooked_.begin(), deadHooked_.end(), c, std::less<>()); };
     std::erase_if(updateHooks_, dead);
     std::erase_if(lateUpdateHooks_, dead);
     std::erase_if(fixedUpdateHooks_, dead);
+    deadHooked_.clear();
+}
+
+void Runtime::NoteDeath(Component& c) {
+    c.dead_ = true;
+    if (c.hooks_) deadHooked_.push_back(&c);
 }
 
 void Runtime::FreeGraveyard() {
@@ -387,6 +409,7 @@ void Runtime::RegisterComponent(GameObject& g, Component* c) {
     c->updateIndex_ = static_cast<int>(updateList_.size());
     updateList_.push_back(c);
     const unsigned hooks = HooksOf(*c);
+    c->hooks_ = static_cast<unsigned char>(hooks);
     if (hooks & kHookUpdate) updateHooks_.push_back(c);
     if (hooks & kHookLateUpdate) lateUpdateHooks_.push_back(c);
     if (hooks & kHookFixedUpdate) fixedUpdateHooks_.push_back(c);
@@ -568,7 +591,7 @@ void Runtime::KillTree(GameObject& g) {
     g.ForgetLookups();
     for (auto& c : g.components_) {
         if (c->dead_) continue;
-        c->dead_ = true;
+        NoteDeath(*c);
         StopAllRoutines(*c);
         CancelInvoke(*c, {}, true);
         if (c->updateIndex_ >= 0 && static_cast<size_t>(c->updateIndex_) < updateList_.size() &&
@@ -630,7 +653,7 @@ void Runtime::DestroyImmediate(Component* c) {
     if (!h) return;
     if (c->awoken_) c->OnDestroy();
     if (!h || c->dead_) return;
-    c->dead_ = true;
+    NoteDeath(*c);
     c->gameObject_->ForgetLookups();
     StopAllRoutines(*c);
     CancelInvoke(*c, {}, true);
@@ -724,6 +747,7 @@ RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
     task->id = nextRoutineId_++;
     task->owner = Handle<Component>(&owner);
     task->ownerPtr = &owner;
+    task->ownerObject = owner.gameObject_;
     task->leaf = routine.handle();
     task->root = std::move(routine);
     RoutineTask* raw = task.get();
@@ -778,7 +802,7 @@ void Runtime::StopAllRoutines(const Component& owner) {
 
 void Runtime::StopRoutinesOf(const GameObject& g) {
     for (auto& t : routines_)
-        if (t->owner && &t->owner->gameObject() == &g) t->stopped = true;
+        if (!t->stopped && t->ownerObject == &g && t->owner) t->stopped = true;
 }
 
 // ---------------------------------------------------------------- GameObject / Component

@@ -169,6 +169,7 @@ private:
         RoutineId id;
         Handle<Component> owner;
         const Component* ownerPtr;
+        const GameObject* ownerObject;  // a component never changes object
         Routine root;
         std::coroutine_handle<> leaf;
         WaitKind wait = WaitKind::None;
@@ -202,6 +203,8 @@ private:
     void RunStage(Stage s);
     void RunStarts();
     void FixedStep();
+    // One frame pass over a hook list, in its order.
+    void RunHooks(std::vector<Component*>& hooks, void (Component::*hook)());
     void EndOfFrame();
     void FreeGraveyard();
     void CompactUpdateList();
@@ -229,6 +232,9 @@ private:
     // they are freed.
     std::vector<Component*> updateHooks_, lateUpdateHooks_, fixedUpdateHooks_;
     void DropDeadHooks();
+    // Marks a component dead and remembers it when it sits in a hook list.
+    void NoteDeath(Component& c);
+    std::vector<Component*> deadHooked_;
     std::vector<Component*> pendingStart_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;

@@ -214,6 +214,39 @@ TEST_F(StreamsTest, MotherBubbleEndsAtItsFifthContactAfterTenChildren) {
     EXPECT_FALSE(h);
 }
 
+TEST_F(StreamsTest, BubblePopGoesWhenItsLastParticleCanHaveDied) {
+    // The shipped pop: a one-second burst cycle of particles living at most 0.5 s.  A
+    // looping effect has no end of its own and keeps the three seconds.
+    struct Case {
+        const char* name;
+        engine::TemplateRef effect;
+        double stillThereAt, goneAt;
+    };
+    const Case cases[] = {
+        {"pop", engine::Resources::LoadTemplate("Projections/Effects/BubblePop"), 1.5, 1.7},
+        {"looping", engine::Template::Parse("loop.json", engine::Json::parse(R"({"name": "Loop", "components": [
+             {"type": "ParticleSystem", "looping": true, "duration": 1, "startLifetime": 0.5}]})")), 2.9, 3.1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.effect) << c.name;
+        auto* o = new engine::GameObject("Child", nullptr);
+        o->AddComponent<WaterProjection_BubbleBouncingChild>()->_vfxOnDestroy = c.effect;
+        rt.Tick();
+        auto effects = [&] {
+            return CountRoots([](engine::GameObject& g) { return g.GetComponent<fx::ParticleSystem>() != nullptr; });
+        };
+        const int before = effects();
+        engine::Destroy(o);
+        const double t0 = rt.time();
+        rt.Tick();
+        EXPECT_EQ(effects(), before + 1) << c.name;
+        rt.RunFor(c.stillThereAt - (rt.time() - t0));
+        EXPECT_EQ(effects(), before + 1) << c.name;
+        rt.RunFor(c.goneAt - (rt.time() - t0));
+        EXPECT_EQ(effects(), before) << c.name;
+    }
+}
+
 TEST_F(StreamsTest, BouncingFishNeverGoesBackToAnEnemyItHasTargeted) {
     Enemy* a = EnemyAt({0, 0, 3});
     Enemy* b = EnemyAt({2.5f, 0, 3});
