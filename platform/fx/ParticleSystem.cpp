@@ -50,7 +50,7 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    EmitMany(count);
     if (count > 0) playing_ = true;
 }
 
@@ -138,27 +138,32 @@ void ParticleSystem::RemoveDead() {
     if (w == 0) clock_ = {};  // keeps the clock's sums small
 }
 
-void ParticleSystem::EmitOne() {
-    if (static_cast<int>(particles_.size() - dead_) >= maxParticles && particleCount() >= maxParticles) return;
+void ParticleSystem::EmitMany(int count) {
+    if (count <= 0) return;
+    // The emitter's placement and cone are read once for the whole batch.
     const engine::Transform& t = transform();
-    Vector3 dir{0, 0, 1}, offset{};
-    if (shape == Shape::Sphere) {
-        dir = engine::Random::onUnitSphere();
-        offset = dir * (radius * engine::Random::value());
-    } else if (shape == Shape::Cone) {
-        float half = engine::Mathf::Clamp(angle, 0.0f, 89.0f) * engine::Mathf::Deg2Rad;
-        engine::Vector2 c = engine::Random::insideUnitCircle();
-        float spread = std::tan(half);
-        dir = Vector3{c.x * spread, c.y * spread, 1}.normalized();
-        offset = Vector3{c.x * radius, c.y * radius, 0};
+    const engine::Matrix4x4 world = t.localToWorldMatrix();
+    const engine::Quaternion rotation = t.rotation();
+    const float spread = std::tan(engine::Mathf::Clamp(angle, 0.0f, 89.0f) * engine::Mathf::Deg2Rad);
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<int>(particles_.size() - dead_) >= maxParticles && particleCount() >= maxParticles) return;
+        Vector3 dir{0, 0, 1}, offset{};
+        if (shape == Shape::Sphere) {
+            dir = engine::Random::onUnitSphere();
+            offset = dir * (radius * engine::Random::value());
+        } else if (shape == Shape::Cone) {
+            engine::Vector2 c = engine::Random::insideUnitCircle();
+            dir = Vector3{c.x * spread, c.y * spread, 1}.normalized();
+            offset = Vector3{c.x * radius, c.y * radius, 0};
+        }
+        Particle p;
+        p.position = world.MultiplyPoint(offset);
+        p.velocity = rotation * dir * startSpeed.Sample();
+        p.lifetime = std::max(1e-3f, startLifetime.Sample());
+        p.size = startSize.Sample();
+        p.color = startColor == startColor2 ? startColor : Color::Lerp(startColor, startColor2, engine::Random::value());
+        Append(p);
     }
-    Particle p;
-    p.position = t.TransformPoint(offset);
-    p.velocity = t.TransformDirection(dir) * startSpeed.Sample();
-    p.lifetime = std::max(1e-3f, startLifetime.Sample());
-    p.size = startSize.Sample();
-    p.color = startColor == startColor2 ? startColor : Color::Lerp(startColor, startColor2, engine::Random::value());
-    Append(p);
 }
 
 void ParticleSystem::FixedUpdate() {
@@ -178,9 +183,9 @@ void ParticleSystem::Simulate(float dt) {
         emitAccumulator_ += rateOverTime * dt;
         int n = static_cast<int>(emitAccumulator_);
         emitAccumulator_ -= static_cast<float>(n);
-        for (int i = 0; i < n; ++i) EmitOne();
+        EmitMany(n);
         while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < cycleTime_ && bursts[nextBurst_].time >= before - 1e-6f) {
-            for (int i = 0; i < bursts[nextBurst_].count; ++i) EmitOne();
+            EmitMany(bursts[nextBurst_].count);
             ++nextBurst_;
         }
         if (cycleTime_ >= duration) {

@@ -125,7 +125,7 @@ private:
     };
     static constexpr double kNever = 1e300;
     static constexpr size_t kCompactMin = 32;
-    void EmitOne();
+    void EmitMany(int count);
     void Append(const Particle& p);
     Particle At(size_t i, const Clock& now) const;
     Particle Current(size_t i) const { return At(i, clock_); }
