@@ -90,8 +90,9 @@ bool StartGame(engine::Runtime& runtime, const std::string& scene) {
         nullptr, ui::BackStack::kOverlay);
 
     // Everything the game cannot play without is loaded below: the services template,
-    // the scene, and through the scene's fields the rig, the maps with their enemies
-    // and the weapon catalogue.  Any template error among them stops the start.
+    // the scene, and through the scene's fields the rig and the weapon catalogue; the
+    // maps with their enemies are read by the map check, one at a time.  Any template
+    // error among them stops the start.
     const int errorsBefore = engine::LoadContext::TotalErrors();
     auto contentBroken = [errorsBefore] {
         const int errors = engine::LoadContext::TotalErrors() - errorsBefore;

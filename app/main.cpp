@@ -234,6 +234,11 @@ int RunGame(const douse::AppOptions& opt, const std::vector<douse::ScriptStep>* 
     display.width = opt.windowWidth;
     display.height = opt.windowHeight;
     display.screenshotPath = opt.screenshot;
+    // On screen while the content loads; its colours are the game scene's sky.
+    display.splash.show = true;
+    display.splash.title = "DOUSE";
+    display.splash.top = engine::Color::FromHex(0x4f9fe8);
+    display.splash.bottom = engine::Color::FromHex(0xc9ecfa);
     if (!render::OpenDisplay(runtime, display)) return render::DisplayExitCode();
 
     if (!douse::StartGame(runtime)) {

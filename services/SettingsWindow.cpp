@@ -72,6 +72,13 @@ void LangSelector::Init(const std::string& lang, std::function<void()> onChoose)
         this);
 }
 
+void LangSelector::MarkCurrent(const std::string& current) {
+    auto* image = bLang ? bLang->targetGraphic.get() : nullptr;
+    if (!image) return;
+    if (!normalKnown_) normalColor_ = image->color, normalKnown_ = true;
+    image->color = _lang == current ? engine::Color::FromHex(0xf5cf5f) : normalColor_;
+}
+
 // ---------------------------------------------------------------- QVInvertedToggle
 
 void QVInvertedToggle::Awake() {
@@ -192,6 +199,7 @@ void SettingsWindow::InitLanguages(bool& shown) {
     i18n->onChange.AddListener(
         [this] {
             if (I18nManager* l = Localisation(); l && iLang) iLang->sprite = l->GetCurrentSprite();
+            MarkCurrentLanguage();
         },
         this);
     if (bLang)
@@ -226,6 +234,15 @@ void SettingsWindow::InitLanguages(bool& shown) {
         }
         selector->Init(code, onChoose);
     }
+    MarkCurrentLanguage();
+}
+
+void SettingsWindow::MarkCurrentLanguage() {
+    I18nManager* i18n = Localisation();
+    if (!i18n) return;
+    const std::string current = i18n->GetLanguage();
+    for (auto& selector : langSelectors)
+        if (selector) selector->MarkCurrent(current);
 }
 
 void SettingsWindow::InitToggleSliderCallbacks(ui::Toggle* toggle, std::function<void(bool)> onToggle, ui::Slider* slider,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "services/BaseManager.h"
 
@@ -35,9 +36,13 @@ public:
     engine::Handle<ui::Text> label;
     const std::string& lang() const { return _lang; }
     void Init(const std::string& lang, std::function<void()> onChoose);
+    // Tints the button of the language in force so the page shows which one it is.
+    void MarkCurrent(const std::string& current);
 
 private:
     std::string _lang;
+    engine::Color normalColor_ = engine::Color::white();
+    bool normalKnown_ = false;
 };
 
 class QVInvertedToggle : public engine::Component {
@@ -106,6 +111,7 @@ private:
     void InitToggleSliderCallbacks(ui::Toggle* toggle, std::function<void(bool)> onToggle, ui::Slider* slider,
                                    std::function<void(float)> onSlider);
     void InitLanguages(bool& shown);
+    void MarkCurrentLanguage();
     void OnVersionTap();
     float _versionLastClick = -1000.0f;
     int backHandler_ = 0;

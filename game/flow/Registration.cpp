@@ -18,13 +18,14 @@ void RegisterFlowComponents() {
         .Field("menuCustomize", &Game::menuCustomize)
         .Field("_order1", &Game::_order1)
         .Field("_order2", &Game::_order2);
+    // The played lists are read map by map (the start-up check reads each once).
     r.Register<ResourcesManager>("ResourcesManager")
         .Field("forceMap", &ResourcesManager::forceMap)
-        .Field("bossMaps", &ResourcesManager::bossMaps)
+        .DeferredField("bossMaps", &ResourcesManager::bossMaps)
         .Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom)
         .Field("numberMaps", &ResourcesManager::numberMaps)
         .Field("numberMapsAB", &ResourcesManager::numberMapsAB)
-        .Field("_maps", &ResourcesManager::_maps)
+        .DeferredField("_maps", &ResourcesManager::_maps)
         .Field("_mapsAB", &ResourcesManager::_mapsAB);
     r.Register<Map>("Map").Field("stepsParent", &Map::stepsParent).Field("isBoss", &Map::isBoss);
     r.Register<Step>("Step")

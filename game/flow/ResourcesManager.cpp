@@ -15,6 +15,36 @@ void ResourcesManager::Start() {
     contentValid();
 }
 
+void ResourcesManager::Update() {
+    // A won level empties the choice: its screen shows for a while, so the next map is
+    // read now rather than in the frame that builds it.  A map read ahead and then not
+    // chosen is let go.
+    engine::TemplateRef next = NextMap();
+    if (next == readAhead_) return;
+    if (readAhead_) readAhead_->Release();
+    readAhead_ = next;
+    if (readAhead_ && !mapLast) readAhead_->Prepare();
+}
+
+engine::TemplateRef ResourcesManager::BossMap(int boss) const {
+    const int bossCount = static_cast<int>(bossMaps.size());
+    return bossMaps[static_cast<size_t>(((boss % bossCount) + bossCount) % bossCount)];
+}
+
+engine::TemplateRef ResourcesManager::NextMap() {
+    if (mapLast) return mapLast;
+    return contentValid() ? ChoiceAhead() : nullptr;
+}
+
+engine::TemplateRef ResourcesManager::ChoiceAhead() const {
+    DataManager* d = dataManager();
+    const int level = d ? d->GetLevel() : DataManager::DEFAULT_LEVEL;
+    const int n = engine::SaturatingAdd(level, -1);
+    if (_maps.empty() || n >= static_cast<int>(_maps.size())) return nullptr;
+    if (BossTurn(n)) return bossMaps.empty() ? nullptr : BossMap(d ? d->BossLevel() : 0);
+    return _GetMap(n);
+}
+
 engine::TemplateRef ResourcesManager::_GetMap(int num) const {
     const int count = static_cast<int>(_maps.size());
     return _maps[static_cast<size_t>(((num % count) + count) % count)];
@@ -37,9 +67,8 @@ engine::TemplateRef ResourcesManager::GetMap() {
     const int count = static_cast<int>(_maps.size());
     if (n >= count) {
         mapLast = _GetMap(engine::Random::Range(ignoreFirstMapRandom, count));
-    } else if (n >= 1 && n % BOSS_CYCLE == BOSS_CYCLE - 1 && !_useBossMap) {
-        const int bossCount = static_cast<int>(bossMaps.size());
-        mapLast = bossMaps[static_cast<size_t>(((boss % bossCount) + bossCount) % bossCount)];
+    } else if (BossTurn(n)) {
+        mapLast = BossMap(boss);
         _useBossMap = true;
     } else {
         mapLast = _GetMap(n);
@@ -69,8 +98,10 @@ int CountSteps(const engine::GameObject& g) {
     return n;
 }
 
-// Builds the template under an inactive holder (no hook runs) to look at its map.
-bool CheckMapTemplate(const engine::TemplateRef& t, const std::string& listName, size_t index, const std::string& scene) {
+// Builds the template under an inactive holder (no hook runs) to look at its map.  `keep`:
+// the map is the first level's, held once read so the first build reads it no more.
+bool CheckMapTemplate(const engine::TemplateRef& t, const std::string& listName, size_t index, const std::string& scene,
+                      bool keep) {
     const std::string where = scene + ": ResourcesManager." + listName + "[" + std::to_string(index) + "]";
     if (!t) {
         engine::Log::Error("[flow] " + where + ": expected a map template, found none");
@@ -82,6 +113,7 @@ bool CheckMapTemplate(const engine::TemplateRef& t, const std::string& listName,
     auto* holder = new engine::GameObject("MapCheck");
     holder->SetActive(false);
     engine::GameObject* copy = engine::Instantiate(t, &holder->transform());
+    if (keep) t->Prepare();
     bool ok = true;
     Map* map = copy ? copy->GetComponent<Map>() : nullptr;
     if (!map) {
@@ -125,8 +157,11 @@ bool ResourcesManager::CheckContent() {
                            std::to_string(_maps.size()) + ")");
         ok = false;
     }
-    for (size_t i = 0; i < _maps.size(); ++i) ok = CheckMapTemplate(_maps[i], "_maps", i, scene) && ok;
-    for (size_t i = 0; i < bossMaps.size(); ++i) ok = CheckMapTemplate(bossMaps[i], "bossMaps", i, scene) && ok;
+    const engine::TemplateRef first = mapLast ? mapLast : ChoiceAhead();
+    for (size_t i = 0; i < _maps.size(); ++i) ok = CheckMapTemplate(_maps[i], "_maps", i, scene, _maps[i] == first) && ok;
+    for (size_t i = 0; i < bossMaps.size(); ++i)
+        ok = CheckMapTemplate(bossMaps[i], "bossMaps", i, scene, bossMaps[i] == first) && ok;
+    if (first && first->loaded()) readAhead_ = first;
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // ResourcesManager: chooses the map template of the next level: the ordinary maps in
 // order, a boss map every BOSS_CYCLE levels, a random ordinary map past the end of the
-// list, and a cache that replays the same map until the level is won.
+// list, and a cache that replays the same map until the level is won.  The maps are read
+// on first build; while a won level's screen shows, the next map is read ahead.
 #pragma once
 
 #include <optional>
@@ -40,15 +41,25 @@ public:
     // map); each broken rule is one error line naming the file.  Cached afterwards.
     bool contentValid();
 
+    // The map GetMap will choose once the cached choice is emptied; null when that choice
+    // is a random one (past the list) or the content is broken.
+    engine::TemplateRef NextMap();
+
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     engine::TemplateRef _GetMap(int num) const;
+    bool BossTurn(int n) const { return n >= 1 && n % BOSS_CYCLE == BOSS_CYCLE - 1 && !_useBossMap; }
+    engine::TemplateRef BossMap(int boss) const;
+    // NextMap without the content check (null past the list or with an empty list).
+    engine::TemplateRef ChoiceAhead() const;
     bool CheckContent();
     std::string SceneFile() const;
 
     std::optional<bool> contentValid_;
+    engine::TemplateRef readAhead_;
 };
 
 }  // namespace douse

@@ -15,6 +15,7 @@ ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 int g_refs = 0;
 int g_generation = 0;
+int g_liveSources = 0;
 bool g_warned = false;
 bool g_toldNoOutput = false;
 }  // namespace
@@ -53,6 +54,7 @@ void AudioDevice::Release() {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(g_context);
         g_context = nullptr;
+        g_liveSources = 0;  // they went with the context
     }
     if (g_device) {
         alcCloseDevice(g_device);
@@ -74,5 +76,25 @@ void AudioDevice::ReleaseBuffer(unsigned buffer, int generation) {
         alDeleteBuffers(1, &b);
     }
 }
+
+unsigned AudioDevice::NewSource() {
+    if (!g_context) return 0;
+    alGetError();
+    ALuint s = 0;
+    alGenSources(1, &s);
+    if (alGetError() != AL_NO_ERROR || !s) return 0;
+    ++g_liveSources;
+    return s;
+}
+
+void AudioDevice::DeleteSource(unsigned source, int generation) {
+    if (!source || !g_context || generation != g_generation) return;
+    ALuint s = source;
+    alSourceStop(s);
+    alDeleteSources(1, &s);
+    --g_liveSources;
+}
+
+int AudioDevice::liveSources() { return g_liveSources; }
 
 }  // namespace audio

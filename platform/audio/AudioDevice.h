@@ -18,6 +18,12 @@ public:
     static int generation();
     // Deletes a clip's buffer when it belongs to the open device.
     static void ReleaseBuffer(unsigned buffer, int generation);
+    // A playing voice holds a source; the device offers only a few hundred, so a voice
+    // gives its source back when it stops.  0 when silent or when none is left.
+    static unsigned NewSource();
+    static void DeleteSource(unsigned source, int generation);
+    // Sources handed out and not yet given back.
+    static int liveSources();
 };
 
 }  // namespace audio

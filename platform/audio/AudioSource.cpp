@@ -70,16 +70,8 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::OnDestroy() {
-    auto drop = [](Voice& v) {
-        if (v.source && AudioDevice::available()) {
-            ALuint s = v.source;
-            alSourceStop(s);
-            alDeleteSources(1, &s);
-        }
-        v.source = 0;
-    };
-    drop(main_);
-    for (auto& s : shots_) drop(s);
+    StopVoice(main_);
+    for (auto& s : shots_) StopVoice(s);
     shots_.clear();
 }
 
@@ -103,10 +95,9 @@ unsigned AudioSource::BufferOf(const AudioClip& c) {
 unsigned AudioSource::EnsureSource(Voice& v) {
     if (!AudioDevice::available()) return 0;
     if (!v.source) {
-        ALuint s = 0;
-        alGenSources(1, &s);
-        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-        v.source = s;
+        v.source = AudioDevice::NewSource();
+        v.sourceGeneration = AudioDevice::generation();
+        if (v.source) alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
     }
     return v.source;
 }
@@ -128,7 +119,8 @@ void AudioSource::StartVoice(Voice& v) {
 void AudioSource::StopVoice(Voice& v) {
     v.playing = false;
     v.time = 0;
-    if (v.source && AudioDevice::available()) alSourceStop(v.source);
+    AudioDevice::DeleteSource(v.source, v.sourceGeneration);
+    v.source = 0;
 }
 
 void AudioSource::Play() {

@@ -69,6 +69,7 @@ public:
 private:
     struct Voice {
         unsigned source = 0;
+        int sourceGeneration = 0;  // the device the source belongs to
         AudioClipRef clip;
         float time = 0;
         float volumeScale = 1;

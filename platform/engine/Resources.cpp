@@ -131,6 +131,25 @@ TemplateRef Resources::LoadTemplate(const std::string& path, bool reportMissing)
     return t;
 }
 
+namespace {
+struct DeferredTemplateKind {};
+}  // namespace
+
+TemplateRef Resources::LoadTemplateOnFirstUse(const std::string& path, bool reportMissing) {
+    ResourceState& s = S();
+    auto key = std::make_pair(std::type_index(typeid(DeferredTemplateKind)), path);
+    if (auto it = s.cache.find(key); it != s.cache.end()) return std::static_pointer_cast<const Template>(it->second);
+    fs::path file = Locate(path, {".json"});
+    if (file.empty()) {
+        if (reportMissing) LoadContext::CountError();
+        if (reportMissing) Log::Error("[resources] no template \"" + path + "\" under " + Root().string());
+        return nullptr;
+    }
+    TemplateRef t = Template::Deferred(file.string(), Relative(file));
+    s.cache[key] = t;
+    return t;
+}
+
 TextAssetRef Resources::LoadText(const std::string& path) {
     ResourceState& s = S();
     auto key = std::make_pair(std::type_index(typeid(TextAsset)), path);

@@ -41,6 +41,9 @@ std::filesystem::path Locate(const std::string& path, const std::vector<std::str
 
 // reportMissing false: a missing file is left for the caller to report (with its own context).
 TemplateRef LoadTemplate(const std::string& path, bool reportMissing = true);
+// The same template read on its first build (Template::Deferred); only its file is
+// looked for now.  Cached apart from LoadTemplate's.
+TemplateRef LoadTemplateOnFirstUse(const std::string& path, bool reportMissing = true);
 TextAssetRef LoadText(const std::string& path);
 JsonAssetRef LoadJson(const std::string& path);
 // Every template in a folder, keyed by name (file name without extension).

@@ -90,15 +90,46 @@ Component* detail::FindComponentByType(GameObject& g, const std::string& typeNam
     return nullptr;
 }
 
-Applier<TemplateRef> FieldCodec<TemplateRef>::Decode(const Json& j, LoadContext& ctx) {
+namespace {
+
+Applier<TemplateRef> DecodeTemplate(const Json& j, LoadContext& ctx, bool deferred) {
     if (j.is_null()) return [](TemplateRef& f, const InstanceContext&) { f = nullptr; };
     std::string path;
     if (j.is_string()) path = j.get<std::string>();
     else if (j.is_object() && j.contains("resource") && j["resource"].is_string()) path = j["resource"].get<std::string>();
     else { ctx.Error(ctx.path, "a template path"); return {}; }
-    TemplateRef t = Resources::LoadTemplate(path, false);
+    TemplateRef t = deferred ? Resources::LoadTemplateOnFirstUse(path, false) : Resources::LoadTemplate(path, false);
     if (!t) { ctx.Error(ctx.path, "an existing template at \"" + path + "\""); return {}; }
     return [t](TemplateRef& f, const InstanceContext&) { f = t; };
+}
+
+}  // namespace
+
+Applier<TemplateRef> FieldCodec<TemplateRef>::Decode(const Json& j, LoadContext& ctx) { return DecodeTemplate(j, ctx, false); }
+
+Applier<TemplateRef> DeferredTemplateCodec<TemplateRef>::Decode(const Json& j, LoadContext& ctx) {
+    return DecodeTemplate(j, ctx, true);
+}
+
+Applier<std::vector<TemplateRef>> DeferredTemplateCodec<std::vector<TemplateRef>>::Decode(const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) { ctx.Error(ctx.path, "a list"); return {}; }
+    if (j.size() > JsonText::kMaxListLength) {
+        ctx.Error(ctx.path, "a list of at most " + std::to_string(JsonText::kMaxListLength) + " items");
+        return {};
+    }
+    std::vector<Applier<TemplateRef>> items;
+    std::string base = ctx.path;
+    for (size_t i = 0; i < j.size(); ++i) {
+        ctx.path = base + "[" + std::to_string(i) + "]";
+        items.push_back(DecodeTemplate(j[i], ctx, true));
+    }
+    ctx.path = base;
+    return [items](std::vector<TemplateRef>& f, const InstanceContext& ic) {
+        f.clear();
+        f.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]) items[i](f[i], ic);
+    };
 }
 
 // ---------------------------------------------------------------- registry
@@ -243,9 +274,8 @@ private:
         }
     }
 
-    std::vector<std::function<void(Component&, const InstanceContext&)>> ParseFields(
-        const ComponentType& type, const Json& j, const std::string& path, const std::set<std::string>& reserved) {
-        std::vector<std::function<void(Component&, const InstanceContext&)>> out;
+    FieldAppliers ParseFields(const ComponentType& type, const Json& j, const std::string& path, const std::set<std::string>& reserved) {
+        std::vector<FieldApplier> out;
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (reserved.count(it.key())) continue;
             auto f = type.fields.find(it.key());
@@ -259,7 +289,8 @@ private:
             if (applier) out.push_back(std::move(applier));
         }
         ctx_.path.clear();
-        return out;
+        if (out.empty()) return nullptr;
+        return std::make_shared<const std::vector<FieldApplier>>(std::move(out));
     }
 
     void ParseComponent(const Json& j, int self, const std::string& path) {
@@ -340,13 +371,20 @@ private:
     std::map<const Json*, TemplateRef> nestedCache_;
 };
 
+namespace {
+
+std::string StemOf(std::string file) {
+    if (auto slash = file.find_last_of('/'); slash != std::string::npos) file = file.substr(slash + 1);
+    if (auto dot = file.find('.'); dot != std::string::npos) file = file.substr(0, dot);
+    return file;
+}
+
+}  // namespace
+
 TemplateRef Template::Parse(const std::string& file, const Json& root) {
     auto t = std::make_shared<Template>();
     t->file_ = file;
-    std::string stem = file;
-    if (auto slash = stem.find_last_of('/'); slash != std::string::npos) stem = stem.substr(slash + 1);
-    if (auto dot = stem.find('.'); dot != std::string::npos) stem = stem.substr(0, dot);
-    t->name_ = stem;
+    t->name_ = StemOf(file);
     LoadContext ctx(file);
     TemplateLoader loader(*t, ctx);
     if (!root.is_object()) {
@@ -385,6 +423,55 @@ TemplateRef Template::LoadFile(const std::string& path, const std::string& displ
     }
     return Parse(displayName, j);
 }
+
+TemplateRef Template::Deferred(const std::string& path, const std::string& displayName) {
+    auto t = std::make_shared<Template>();
+    t->deferred_ = true;
+    t->path_ = path;
+    t->file_ = displayName;
+    t->name_ = StemOf(displayName);
+    return t;
+}
+
+TemplateRef Template::Body() const {
+    if (!deferred_) return shared_from_this_or_null();
+    if (TemplateRef body = body_.lock()) return body;
+    if (unreadable_) return nullptr;
+    TemplateRef body = LoadFile(path_, file_);
+    if (!body) {
+        unreadable_ = true;  // reported once
+        return nullptr;
+    }
+    if (body->errorCount() > 0) kept_ = body;
+    body_ = body;
+    return body;
+}
+
+bool Template::isScene() const {
+    if (!deferred_) return isScene_;
+    TemplateRef body = Body();
+    return body && body->isScene_;
+}
+
+int Template::errorCount() const {
+    if (!deferred_) return errors_;
+    TemplateRef body = Body();
+    return body ? body->errors_ : 1;
+}
+
+int Template::objectCount() const {
+    if (!deferred_) return static_cast<int>(objects_.size());
+    TemplateRef body = Body();
+    return body ? static_cast<int>(body->objects_.size()) : 0;
+}
+
+bool Template::loaded() const { return !deferred_ || !body_.expired(); }
+
+void Template::Prepare() const {
+    if (deferred_) prepared_ = Body();
+}
+
+void Template::Release() const { prepared_.reset(); }
 
 // ---------------------------------------------------------------- instantiation
 
@@ -428,9 +515,10 @@ std::vector<GameObject*> Template::Build(Transform* parent, int from) const {
         if (!g) continue;
         const ObjectDesc& d = objects_[i];
         for (size_t k = 0; k < d.components.size() && k < g->components().size(); ++k) {
+            if (!d.components[k].fields) continue;
             InstanceContext ic{&objs, d.components[k].base};
             Component& c = *g->components()[k];
-            for (auto& f : d.components[k].fields) f(c, ic);
+            for (auto& f : *d.components[k].fields) f(c, ic);
         }
         for (auto& s : d.sets) {
             Component* c = detail::FindComponentByType(*g, s.type);
@@ -439,14 +527,20 @@ std::vector<GameObject*> Template::Build(Transform* parent, int from) const {
                 Log::Error("[template] " + file_ + ": no " + s.type + " on " + g->name() + " to set fields on");
                 continue;
             }
+            if (!s.fields) continue;
             InstanceContext ic{&objs, s.base};
-            for (auto& f : s.fields) f(*c, ic);
+            for (auto& f : *s.fields) f(*c, ic);
         }
     }
     return roots;
 }
 
 GameObject* Template::Instantiate(Transform* parent) const {
+    if (deferred_) {
+        TemplateRef body = Body();
+        prepared_.reset();  // the built objects hold it from now on
+        return body ? body->Instantiate(parent) : nullptr;
+    }
     if (roots_.empty()) return nullptr;
     auto roots = Build(parent, roots_[0]);
     if (roots.empty()) return nullptr;
@@ -455,6 +549,11 @@ GameObject* Template::Instantiate(Transform* parent) const {
 }
 
 GameObject* Template::Instantiate(Transform* parent, Vector3 position, Quaternion rotation, bool worldSpace) const {
+    if (deferred_) {
+        TemplateRef body = Body();
+        prepared_.reset();
+        return body ? body->Instantiate(parent, position, rotation, worldSpace) : nullptr;
+    }
     if (roots_.empty()) return nullptr;
     auto roots = Build(parent, roots_[0]);
     if (roots.empty()) return nullptr;
@@ -471,6 +570,11 @@ GameObject* Template::Instantiate(Transform* parent, Vector3 position, Quaternio
 }
 
 std::vector<GameObject*> Template::InstantiateRoots() const {
+    if (deferred_) {
+        TemplateRef body = Body();
+        prepared_.reset();
+        return body ? body->InstantiateRoots() : std::vector<GameObject*>{};
+    }
     auto roots = Build(nullptr, -1);
     std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
     for (auto& h : handles)

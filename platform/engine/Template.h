@@ -254,10 +254,28 @@ struct FieldCodec<TemplateRef> {
     static Applier<TemplateRef> Decode(const Json& j, LoadContext& ctx);
 };
 
+// Templates read when first built and let go once nothing built from them is alive
+// (maps: large, and built one at a time).  The file must exist when the field loads.
+template <class F>
+struct DeferredTemplateCodec;
+template <>
+struct DeferredTemplateCodec<TemplateRef> {
+    static Applier<TemplateRef> Decode(const Json& j, LoadContext& ctx);
+};
+template <>
+struct DeferredTemplateCodec<std::vector<TemplateRef>> {
+    static Applier<std::vector<TemplateRef>> Decode(const Json& j, LoadContext& ctx);
+};
+
+using FieldApplier = std::function<void(Component&, const InstanceContext&)>;
+// Shared between a template and every template nesting it, so a nested copy costs no
+// copies of its field values.
+using FieldAppliers = std::shared_ptr<const std::vector<FieldApplier>>;
+
 // Binds a component class: its factory and its fields.
 class ComponentType {
 public:
-    using FieldDecoder = std::function<std::function<void(Component&, const InstanceContext&)>(const Json&, LoadContext&)>;
+    using FieldDecoder = std::function<FieldApplier(const Json&, LoadContext&)>;
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
@@ -289,6 +307,16 @@ public:
                 return {};
             }
             return [v, member](Component& c, const InstanceContext&) { static_cast<B&>(static_cast<T&>(c)).*member = v; };
+        };
+        return *this;
+    }
+    // A template or template list field read on first build (see DeferredTemplateCodec).
+    template <class F, class B, class = std::enable_if_t<std::is_base_of_v<B, T>>>
+    ComponentBinder& DeferredField(const std::string& name, F B::*member) {
+        type_.fields[name] = [member](const Json& j, LoadContext& ctx) -> FieldApplier {
+            Applier<F> a = DeferredTemplateCodec<F>::Decode(j, ctx);
+            if (!a) return {};
+            return [a, member](Component& c, const InstanceContext& ic) { a(static_cast<B&>(static_cast<T&>(c)).*member, ic); };
         };
         return *this;
     }
@@ -336,12 +364,23 @@ public:
     // Loads a template from JSON text; errors go to the log, naming the file.
     static TemplateRef Parse(const std::string& file, const Json& root);
     static TemplateRef LoadFile(const std::string& path, const std::string& displayName);
+    // A template (not a scene) whose file is read when it is first built; the parsed tree
+    // lives as long as an object built from it (or a Prepare) and is read again after that.
+    // A file with errors is kept once read, so its errors are reported once.
+    static TemplateRef Deferred(const std::string& path, const std::string& displayName);
 
     const std::string& name() const { return name_; }
     const std::string& file() const { return file_; }
-    bool isScene() const { return isScene_; }
-    int errorCount() const { return errors_; }
-    int objectCount() const { return static_cast<int>(objects_.size()); }
+    bool isScene() const;
+    int errorCount() const;
+    int objectCount() const;
+    bool deferred() const { return deferred_; }
+    // A deferred template whose parsed tree is in memory now.
+    bool loaded() const;
+    // Reads a deferred template ahead of its build and holds it until it is built or
+    // released; nothing for others.
+    void Prepare() const;
+    void Release() const;
 
     // Instantiates the first root (all roots for a scene go through LoadScene).
     // The copy's creation and enable hooks run during the call.
@@ -354,7 +393,7 @@ public:
         const ComponentType* type = nullptr;
         bool enabled = true;
         int base = 0;  // offset of the template segment its references point into
-        std::vector<std::function<void(Component&, const InstanceContext&)>> fields;
+        FieldAppliers fields;
     };
     struct ObjectDesc {
         std::string name, tag = "Untagged";
@@ -368,7 +407,7 @@ public:
         struct Set {
             std::string type;
             int base = 0;
-            std::vector<std::function<void(Component&, const InstanceContext&)>> fields;
+            FieldAppliers fields;
         };
         std::vector<Set> sets;
     };
@@ -379,12 +418,21 @@ private:
     std::vector<GameObject*> Build(Transform* parent, int from) const;
     std::shared_ptr<const Template> shared_from_this_or_null() const { return weak_from_this().lock(); }
     friend GameObject* Instantiate(const GameObject& original, Transform* parent);
+    // The template to build from: this one, or a deferred one's parsed tree (null if its
+    // file does not read).
+    std::shared_ptr<const Template> Body() const;
 
     std::string name_, file_;
     bool isScene_ = false;
     int errors_ = 0;
     std::vector<ObjectDesc> objects_;  // parents before children
     std::vector<int> roots_;
+
+    bool deferred_ = false;
+    std::string path_;  // the file of a deferred template
+    mutable std::weak_ptr<const Template> body_;
+    mutable std::shared_ptr<const Template> prepared_, kept_;
+    mutable bool unreadable_ = false;
 };
 
 // Replaces the active scene with a scene template (roots in file order).

@@ -71,6 +71,14 @@ void PinGraphicsLibraries() {
         nullptr);
 }
 
+// "[render] <what> N ms after the program started (M ms of CPU[, note])".
+void LogFirstPresent(const std::string& what, const std::string& note) {
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_programStart).count();
+    engine::Log::Debug("[render] " + what + " " + std::to_string(static_cast<int>(wall)) +
+                       " ms after the program started (" + std::to_string(static_cast<int>(ProcessCpuMs())) +
+                       " ms of CPU" + (note.empty() ? "" : ", " + note) + ")");
+}
+
 const char* ModeName(DisplayMode m) {
     switch (m) {
         case DisplayMode::Windowed: return "windowed";
@@ -157,6 +165,7 @@ bool Display::Open(const DisplayOptions& options) {
     if (open_) Close();
     options_ = options;
     g_lastExitCode = 0;
+    splashShown_ = false;
     auto fail = [&](int code, const std::string& line) {
         engine::Log::Error(line);
         g_lastExitCode = code;
@@ -203,8 +212,8 @@ bool Display::Open(const DisplayOptions& options) {
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        // A window opens hidden and shows once its first frame is drawn: the scene is
-        // still loading until then, and nothing half-built reaches the screen.
+        // A window opens hidden and shows once it has a finished picture (the splash, or
+        // else the first frame): nothing half-built reaches the screen.
         if (options_.mode == DisplayMode::Windowed) flags |= SDL_WINDOW_HIDDEN;
         SDL_Window* w = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          options_.width, options_.height, flags);
@@ -225,6 +234,7 @@ bool Display::Open(const DisplayOptions& options) {
                           std::to_string(height_) + " on " + driver + ", " +
                           reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
                           reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");
+        if (options_.splash.show) PresentSplash();
     } else {
         width_ = options_.width;
         height_ = options_.height;
@@ -432,6 +442,25 @@ void Display::HandleEvent(const void* raw) {
     }
 }
 
+void Display::PresentSplash() {
+    Canvas2D canvas;
+    BuildSplash(canvas, options_.splash, width_, height_);
+    auto* window = static_cast<SDL_Window*>(window_);
+    renderer_->DrawCanvasFrame(canvas, width_, height_);
+    SDL_GL_SwapWindow(window);
+    LogFirstPresent("first frame presented", "the start-up splash");
+    if (options_.mode == DisplayMode::Windowed) {
+        // Shown only now, with a finished picture; a window's first swap before it maps
+        // may not reach the screen, so the picture is swapped in once more.
+        SDL_ShowWindow(window);
+        renderer_->DrawCanvasFrame(canvas, width_, height_);
+        SDL_GL_SwapWindow(window);
+    }
+    // While it shows: pipelines play would otherwise build in the middle of a frame.
+    renderer_->WarmUpWorldBatch();
+    splashShown_ = true;
+}
+
 void Display::RenderFrame() {
     RenderWorld& world = runtime_.Service<RenderWorld>();
     world.RunWorldDrawers();
@@ -459,12 +488,9 @@ void Display::RenderFrame() {
             nextScreenshot_.clear();
         }
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
-        if (frames_ == 1) {
-            double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_programStart).count();
-            engine::Log::Debug("[render] first frame presented " + std::to_string(static_cast<int>(wall)) +
-                               " ms after the program started (" + std::to_string(static_cast<int>(ProcessCpuMs())) +
-                               " ms of CPU)");
-        }
+        if (frames_ == 1)
+            LogFirstPresent(splashShown_ ? "first game frame presented" : "first frame presented",
+                            splashShown_ ? "after the splash" : "");
         if (options_.mode == DisplayMode::Windowed && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_HIDDEN))
             SDL_ShowWindow(static_cast<SDL_Window*>(window_));
         if (options_.mode == DisplayMode::Offscreen) {

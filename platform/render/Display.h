@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/render/Splash.h"
 #include "platform/render/Texture.h"
 
 namespace engine {
@@ -33,6 +34,10 @@ struct DisplayOptions {
     std::string title = "Douse";
     std::string screenshotPath;   // PNG written at screenshotAtFrame, or of the last frame when it is 0
     int screenshotAtFrame = 0;    // 1-based count of rendered frames
+    // Presented as soon as the GL context exists, before the caller loads anything; it
+    // is not a rendered frame (frame counts and screenshots start after it).  While it
+    // shows, the renderer builds the pipelines of the world batch's untextured kinds.
+    SplashOptions splash;
 };
 
 // Exit code for "no display and no --offscreen".
@@ -98,6 +103,7 @@ public:
 private:
     void PollEvents();
     void RenderFrame();
+    void PresentSplash();
     void HandleEvent(const void* sdlEvent);
     void UpdateSize();
     engine::Vector2 MouseToPixels(int x, int y) const;
@@ -112,6 +118,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     int width_ = 0, height_ = 0;
     int frames_ = 0;
+    bool splashShown_ = false;
     int pollStage_ = 0, renderStage_ = 0;
     bool capture_ = false;
     Image lastFrame_;

@@ -1029,6 +1029,58 @@ void GlRenderer::DrawFrame(RenderWorld& world, int width, int height) {
     }
 }
 
+void GlRenderer::DrawCanvasFrame(const Canvas2D& canvas, int width, int height) {
+    Impl& d = *impl_;
+    FrameStats stats;
+    d.stats = &stats;
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.DrawCanvas(canvas, width, height);
+    d.stats = nullptr;
+}
+
+void GlRenderer::WarmUpWorldBatch() {
+    Impl& d = *impl_;
+    // The world batch's state: depth tested, not written, two-sided.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    // Beyond the far plane and without alpha: clipped, and blending would keep the
+    // picture anyway.  The pipelines are built when the draw is prepared, before clipping.
+    const ImmVertex far{0, 0, 2, 0.5f, 0.5f, 0, 0, 0, 0};
+    const ImmVertex quad[4] = {far, far, far, far};
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    const Matrix4x4 identity;
+    glBindVertexArray(d.immVao);
+    d.EnsureBuffer(GL_ARRAY_BUFFER, d.immVbo, sizeof quad, d.immCapacity);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+    d.EnsureBuffer(GL_ELEMENT_ARRAY_BUFFER, d.immIbo, sizeof idx, d.immIdxCapacity);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, sizeof idx, idx);
+    for (BlendMode blend : {BlendMode::Transparent, BlendMode::Additive}) {
+        SetBlend(blend);
+        if (GLuint points = d.pointProgram->Get()) {
+            glUseProgram(points);
+            glUniformMatrix4fv(d.pViewProj, 1, GL_FALSE, identity.data());
+            glUniform1f(d.pPixelsPerUnit, 1);
+            glDrawArrays(GL_POINTS, 0, 1);
+        }
+        for (int variant : {1, 2}) {  // dots, plain colour
+            GLuint program = d.immProgram[variant]->Get();
+            if (!program) continue;
+            glUseProgram(program);
+            glUniformMatrix4fv(d.iViewProj[variant], 1, GL_FALSE, identity.data());
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
 Image GlRenderer::ReadPixels(int width, int height) const {
     Image img;
     img.width = width;

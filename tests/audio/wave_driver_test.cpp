@@ -74,13 +74,23 @@ WaveFile WaitForFrames(engine::Runtime& rt, const fs::path& file, size_t frames)
     return w;
 }
 
-TEST(WaveDriver, APlayedClipLeavesSoundAndAPausedSourceAddsNone) {
+// Points OpenAL Soft at its wave driver writing to a file of its own.
+struct WaveDevice {
     fs::path dir = fs::temp_directory_path() / ("douse_wave_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::path out = dir / "mix.wav", conf = dir / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << out.string() << "\n";
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    fs::path out = dir / "mix.wav";
+    WaveDevice() {
+        fs::create_directories(dir);
+        fs::path conf = dir / "alsoft.conf";
+        std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << out.string() << "\n";
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+    }
+    ~WaveDevice() { fs::remove_all(dir); }
+};
+
+TEST(WaveDriver, APlayedClipLeavesSoundAndAPausedSourceAddsNone) {
+    WaveDevice device;
+    const fs::path& out = device.out;
     {
         engine::Runtime rt;
         auto& sys = rt.Service<audio::AudioSystem>();
@@ -102,7 +112,33 @@ TEST(WaveDriver, APlayedClipLeavesSoundAndAPausedSourceAddsNone) {
         ASSERT_GE(after.frames(), pausedAt + settle + static_cast<size_t>(w.rate / 2));
         EXPECT_EQ(after.Peak(pausedAt + settle, after.frames()), 0.0f);
     }
-    fs::remove_all(dir);
+}
+
+// The device offers a few hundred sources: a long session plays far more sounds than
+// that, so a voice that ends gives its source back.
+TEST(WaveDriver, VoicesThatEndGiveTheirSourcesBack) {
+    WaveDevice device;
+    engine::Runtime rt;
+    ASSERT_TRUE(rt.Service<audio::AudioSystem>().deviceAvailable());
+    auto blip = audio::MakeClip("blip", wavkit::Sine(0.03f), 1, 44100);
+    for (int i = 0; i < 400; ++i) {
+        auto* s = (new engine::GameObject("Speaker"))->AddComponent<audio::AudioSource>();
+        if (i % 2) s->clip = blip, s->Play();
+        else s->PlayOneShot(blip);
+        ASSERT_EQ(audio::AudioDevice::liveSources(), 1) << "sound " << i;
+        for (int f = 0; f < 3; ++f) rt.Tick();
+        ASSERT_FALSE(s->isPlaying());
+        ASSERT_EQ(audio::AudioDevice::liveSources(), 0) << "sound " << i;
+    }
+    auto* looping = (new engine::GameObject("Loop"))->AddComponent<audio::AudioSource>();
+    looping->clip = blip;
+    looping->loop = true;
+    looping->Play();
+    looping->Pause();
+    looping->UnPause();
+    EXPECT_EQ(audio::AudioDevice::liveSources(), 1) << "a paused voice keeps its source";
+    looping->gameObject().SetActive(false);
+    EXPECT_EQ(audio::AudioDevice::liveSources(), 0);
 }
 
 }  // namespace

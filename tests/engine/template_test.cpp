@@ -340,3 +340,76 @@ TEST_F(TemplateTest, RangedFieldsRefuseValuesOutsideTheirRange) {
         EXPECT_EQ(log.Count("Strip.json: $.components[0]._count: expected a number from 1 to 100"), error ? 1 : 0);
     }
 }
+
+// Map lists: each map is read when first built, held while something built from it lives
+// (or it was prepared), and read again afterwards.
+TEST_F(TemplateTest, DeferredTemplatesAreReadOnFirstBuildAndLetGoAfterIt) {
+    struct MapList : Component {
+        std::vector<TemplateRef> maps;
+        TemplateRef first;
+    };
+    ComponentRegistry::Get().Register<MapList>("TestMapList").DeferredField("maps", &MapList::maps).DeferredField("first", &MapList::first);
+    Write("Enemies/Candle.json", kCandle);
+    Write("Maps/Map1.json", R"({"name": "Map1", "children": [{"template": "Enemies/Candle", "name": "Old"}]})");
+    Write("Maps/Bad.json", R"({"name": "Bad", "layer": "Lava"})");
+    Write("Maps/Broken.json", R"({"name": "x",)");
+    Write("Levels.json", R"({"components": [{"type": "TestMapList", "first": "Maps/Map1",
+                                             "maps": ["Maps/Map1", "Maps/Bad", "Maps/Broken"]}]})");
+    Runtime rt;
+    LogCapture log;
+    GameObject* holder = Instantiate(Resources::LoadTemplate("Levels"));
+    ASSERT_NE(holder, nullptr);
+    const MapList& list = *holder->GetComponent<MapList>();
+    ASSERT_EQ(list.maps.size(), 3u);
+    EXPECT_EQ(list.first, list.maps[0]);
+    EXPECT_EQ(log.Count("", LogLevel::Error), 0);  // only the files' presence is checked yet
+    const TemplateRef& map = list.maps[0];
+    EXPECT_FALSE(map->loaded());
+    EXPECT_EQ(map->file(), "Maps/Map1.json");
+
+    // The file is read at the build, not before.
+    Write("Maps/Map1.json", R"({"name": "Map1", "children": [{"template": "Enemies/Candle", "name": "New"}]})");
+    GameObject* built = map->Instantiate();
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(built->transform().Find("New"), nullptr);
+    EXPECT_TRUE(map->loaded());
+    GameObject* candle = &built->transform().Find("New")->gameObject();
+    GameObject* clone = Instantiate(*candle);  // a clone reads the same tree
+    ASSERT_NE(clone->GetComponent<Enemy>(), nullptr);
+    EXPECT_EQ(clone->GetComponent<Enemy>()->_life, 100);
+    DestroyImmediate(built);
+    EXPECT_TRUE(map->loaded());
+    DestroyImmediate(clone);
+    rt.Tick();  // the destroyed objects are freed at the end of the frame
+    EXPECT_FALSE(map->loaded());
+
+    // Prepared: read now, held until built; a release lets it go.
+    map->Prepare();
+    EXPECT_TRUE(map->loaded());
+    map->Release();
+    EXPECT_FALSE(map->loaded());
+    map->Prepare();
+    GameObject* again = Instantiate(map);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->transform().childCount(), 1);
+    DestroyImmediate(again);
+    rt.Tick();
+    EXPECT_FALSE(map->loaded());
+
+    // A file with errors reports them once however often it is built.
+    for (int i = 0; i < 2; ++i) {
+        GameObject* bad = list.maps[1]->Instantiate();
+        ASSERT_NE(bad, nullptr);
+        DestroyImmediate(bad);
+        EXPECT_EQ(list.maps[2]->Instantiate(), nullptr);
+    }
+    EXPECT_EQ(log.Count("Maps/Bad.json: $.layer: expected a layer name", LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("Maps/Broken.json: $: expected valid JSON", LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("", LogLevel::Error), 2);
+    EXPECT_EQ(list.maps[1]->errorCount(), 1);
+
+    // A missing file is an error of the list when it loads.
+    Write("Lost.json", R"({"components": [{"type": "TestMapList", "maps": ["Maps/Map1", "Maps/Gone"]}]})");
+    Resources::LoadTemplate("Lost");
+    EXPECT_EQ(log.Count("Lost.json: $.components[0].maps[1]: expected an existing template at \"Maps/Gone\"", LogLevel::Error), 1);
+}

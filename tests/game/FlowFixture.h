@@ -27,7 +27,7 @@ using engine::Json;
 inline Json Parse(const std::string& text) { return Json::parse(text); }
 
 // An ordinary or boss map with `steps` steps 10 units apart; `enemiesPerStep` enemies each.
-inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss = false, int enemiesPerStep = 0) {
+inline Json MakeMapJson(const std::string& name, int steps, bool boss = false, int enemiesPerStep = 0) {
     Json children = Json::array();
     for (int i = 0; i < steps; ++i) {
         Json step{{"name", "Step" + std::to_string(i)},
@@ -45,7 +45,11 @@ inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss
     Json map{{"name", name},
              {"components", Json::array({Json{{"type", "Map"}, {"stepsParent", {{"ref", "steps"}}}, {"isBoss", boss}}})},
              {"children", Json::array({Json{{"id", "steps"}, {"name", "Steps"}, {"children", children}}})}};
-    return engine::Template::Parse("Maps/" + name, map);
+    return map;
+}
+
+inline engine::TemplateRef MakeMap(const std::string& name, int steps, bool boss = false, int enemiesPerStep = 0) {
+    return engine::Template::Parse("Maps/" + name, MakeMapJson(name, steps, boss, enemiesPerStep));
 }
 
 struct SceneShape {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
 #include "tests/game/FlowFixture.h"
 
@@ -159,7 +164,9 @@ TEST_F(FlowTest, MapChoiceFollowsTheLevelTheBossCycleAndTheBossCounter) {
         selection()->mapLast = nullptr;
         selection()->_useBossMap = false;
         log.Clear();
+        engine::TemplateRef next = selection()->NextMap();  // the map read ahead on a win
         engine::TemplateRef t = selection()->GetMap();
+        EXPECT_EQ(next, t);
         EXPECT_EQ(MapIndex(t), c.map);
         EXPECT_EQ(BossIndex(t), c.bossMap);
         EXPECT_EQ(selection()->_useBossMap, c.bossMap >= 0);
@@ -180,6 +187,7 @@ TEST_F(FlowTest, PastTheLastMapTheChoiceIsRandomFromIgnoreFirstMapRandomAndNever
         for (int draw = 0; draw < 20; ++draw) {
             ADataManager::SetInt(DataManager::LEVEL, level);
             selection()->mapLast = nullptr;
+            EXPECT_EQ(selection()->NextMap(), nullptr);  // not known before the draw
             int index = MapIndex(selection()->GetMap());
             ASSERT_GE(index, 2);
             ASSERT_LT(index, 5);
@@ -217,6 +225,46 @@ TEST_F(FlowTest, ALostOrAbandonedLevelIsRebuiltFromTheSameTemplate) {
     EXPECT_EQ(selection()->mapLast, nullptr);
     game()->SetState(States::Home);
     EXPECT_EQ(log.Count("Level : 10 | Boss : 0"), 1);
+}
+
+// Maps read from files: each is read when its level is built, the next one while the won
+// level's screen shows, and the map of a level left behind is let go.
+TEST_F(FlowTest, FileMapsAreReadAheadOnAWinAndLetGoAfterTheirLevel) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("douse_flow_maps_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Maps");
+    for (int i = 1; i <= 3; ++i)
+        std::ofstream(dir / "Maps" / ("Map" + std::to_string(i) + ".json")) << MakeMapJson("Map" + std::to_string(i), 2).dump();
+    const fs::path root = engine::Resources::Root();
+    engine::Resources::SetRoot(dir);
+    SceneShape shape;
+    shape.maps = 3;
+    shape.ignoreFirstMapRandom = 0;
+    LoadScene(shape);
+    std::vector<engine::TemplateRef> files;
+    for (int i = 1; i <= 3; ++i) files.push_back(engine::Resources::LoadTemplateOnFirstUse("Maps/Map" + std::to_string(i)));
+    selection()->_maps = files;
+    rt.Tick();  // checks every map, then builds level 1
+    ASSERT_TRUE(map());
+    EXPECT_TRUE(files[0]->loaded());
+    EXPECT_FALSE(files[1]->loaded());
+    EXPECT_FALSE(files[2]->loaded());
+
+    game()->SetState(States::Playing);
+    game()->Win();
+    rt.Tick();
+    EXPECT_TRUE(files[1]->loaded());  // read during the win screen
+    game()->SetState(States::Home);
+    rt.Tick();
+    ASSERT_TRUE(map());
+    EXPECT_EQ(map()->gameObject().templateName(), "Map2");
+    EXPECT_FALSE(files[0]->loaded());
+    EXPECT_TRUE(files[1]->loaded());
+    EXPECT_FALSE(files[2]->loaded());
+    EXPECT_EQ(log.Count("", engine::LogLevel::Error), 0);
+
+    engine::Resources::SetRoot(root);
+    fs::remove_all(dir);
 }
 
 TEST_F(FlowTest, LeavingALevelThroughHomeClosesItsGameAsLost) {

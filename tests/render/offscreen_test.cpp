@@ -278,3 +278,61 @@ TEST_F(OffscreenTest, FlatDotsLieOnTheirPlaneAndShakeMovesOnlyThePicture) {
     ExpectColor(Pixel(kWidth / 2, kHeight / 2), kClear);
     EXPECT_EQ(camera->WorldToScreenPoint({0, 0, 0}), screen);
 }
+
+// The splash is the sky gradient and the title in one draw call, so a software
+// rasteriser builds a single pipeline before the first picture.
+TEST_F(OffscreenTest, SplashIsOneDrawOfTheGradientAndTheTitle) {
+    SplashOptions splash;
+    splash.top = Color(0, 0, 1);
+    splash.bottom = Color(1, 0, 0);
+    world->AddOverlayDrawer([&] { BuildSplash(world->canvas, splash, kWidth, kHeight); });
+    rt.Tick();
+    EXPECT_EQ(world->stats.drawCalls, 1);
+    auto gradient = [&](int y) { return Color::Lerp(splash.bottom, splash.top, (y + 0.5f) / kHeight); };
+    for (int y : {0, kHeight / 4, kHeight - 1}) {
+        SCOPED_TRACE(y);
+        ExpectColor(Pixel(1, y), gradient(y), 4.0f / 255);
+    }
+    // The title is white where the gradient has no green at all.
+    int white = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) white += Pixel(x, y).g > 0.95f ? 1 : 0;
+    EXPECT_GT(white, 20);
+}
+
+// Shown at once when the display opens, the splash is no rendered frame: counts and
+// frame screenshots are those of the caller's frames, drawn as without it.
+TEST(OffscreenSplash, ComesBeforeTheFirstRenderedFrame) {
+    std::string path = ::testing::TempDir() + "render_splash_frame1.png";
+    std::remove(path.c_str());
+    Runtime rt;
+    DisplayOptions o;
+    o.mode = DisplayMode::Offscreen;
+    o.width = 64;
+    o.height = 128;
+    o.screenshotPath = path;
+    o.screenshotAtFrame = 1;
+    o.splash.show = true;
+    ASSERT_TRUE(OpenDisplay(rt, o));
+    Display& display = rt.Service<Display>();
+    EXPECT_EQ(display.framesRendered(), 0);
+    auto* cam = new GameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    const Color background(0, 1, 0);
+    cam->AddComponent<Camera>()->backgroundColor = background;
+    // The kinds the splash warmed up still draw: a round dot and a beam.
+    auto& world = rt.Service<RenderWorld>();
+    world.AddWorldDrawer([&] {
+        world.world.Billboard({0, 0, 5}, 1.0f, Color::red());
+        world.world.Line({-3, -1.5f, 5}, {3, -1.5f, 5}, 0.3f, Color::blue(), Color::blue(), nullptr, BlendMode::Additive);
+    });
+    rt.Tick();
+    EXPECT_EQ(display.framesRendered(), 1);
+    CloseDisplay(rt);
+    Image img = Image::LoadPng(path);
+    ASSERT_EQ(img.width, 64);
+    for (int y : {0, 127}) EXPECT_EQ(img.GetPixel(32, y), background) << y;
+    EXPECT_EQ(img.GetPixel(32, 64), Color(1, 0, 0));
+    EXPECT_EQ(img.GetPixel(32, 31), Color(0, 1, 1));
+    std::remove(path.c_str());
+}

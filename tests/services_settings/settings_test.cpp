@@ -232,11 +232,17 @@ TEST_F(SettingsTest, ChoosingALanguageStoresItRefreshesTextsAndReturns) {
         if (s && s->lang() == "FR") french = s.get();
     ASSERT_NE(french, nullptr);
     EXPECT_EQ(french->label->text, "Français");
+    LangSelector* english = window->langSelectors[0].get();
+    auto colour = [](LangSelector* s) { return s->bLang->targetGraphic->color; };
+    const engine::Color marked = colour(english), plain = colour(french);
+    EXPECT_NE(marked.r + marked.g + marked.b, plain.r + plain.g + plain.b) << "the language in force stands out";
     french->bLang->Press();
     EXPECT_EQ(data->GetLanguage(), "FR");
     EXPECT_TRUE(Active(window->buttonsParent));
     EXPECT_FALSE(Active(window->langsContent));
     EXPECT_EQ(window->iLang->sprite, i18n->GetLangSprite("FR"));
+    EXPECT_EQ(colour(french).r, marked.r);
+    EXPECT_EQ(colour(english).r, plain.r);
     auto* title = window->buttonsParent->transform().Find("Title")->gameObject().GetComponent<ui::Text>();
     EXPECT_EQ(title->text, "RÉGLAGES");
 }
