@@ -88,6 +88,15 @@ public:
     Transform* Find(std::string_view path) const;
     void DetachChildren();
 
+    // Changes whenever this placement or a parent's changed since the last read (it may
+    // stay put across several moves made between two reads): a cheap "moved since I last
+    // looked" for code that follows many objects.
+    unsigned placementVersion() const {
+        // A read marks the parents too, so their next move comes down to this one.
+        for (const Transform* t = this; t && !t->versionRead_; t = t->parent_) t->versionRead_ = true;
+        return version_;
+    }
+
     // UI layout inputs.  A transform marked as one (a UI element's) counts its local
     // moves under another marked one, its reparenting and its sibling order as layout
     // changes; the UI lays out again only when the count moved since its last pass.
@@ -105,10 +114,13 @@ private:
         localRotation_ = q;
         Moved();
     }
-    // A local value or the parent changed: this world matrix and those below are stale.
+    // A local value or the parent changed: this world matrix and those below are stale,
+    // and a placement version read since the last move is out of date.
     void Moved() {
-        if (!worldValid_) return;
+        if (!worldValid_ && !versionRead_) return;
         worldValid_ = false;
+        versionRead_ = false;
+        ++version_;
         for (Transform* c : children_) c->Moved();
     }
 
@@ -120,6 +132,8 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_{};
     mutable bool worldValid_ = false;  // when false, so is every child's
+    mutable bool versionRead_ = false;  // when false, so is every child's
+    unsigned version_ = 0;
     bool layoutInput_ = false;
     static inline unsigned long long layoutChanges_ = 0;
 };

@@ -35,24 +35,27 @@ struct ShapeDims {
     std::vector<Vector3> vertices;  // mesh, scaled, in the shape frame
 };
 
+// Both records keep what the per-step loops read at their start, in a cache line or two.
 struct ColliderRec {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, kept to spare a visit to the component
+    std::unique_ptr<btCollisionObject> object;  // standalone only
+    Placement placement;      // object placement at the last sync
     int id = 0;
     int index = -1;  // in Impl::colliders
-    BodyRec* body = nullptr;  // attached rigid body in the simulation
     bool live = false;        // part of the simulation right now
     bool standalone = false;  // has its own collision object
     bool dirty = true;
     bool trigger = false;     // as built
+    unsigned version = ~0u;   // a body's solid: its transform's placement version when chain was taken
+    BodyRec* body = nullptr;  // attached rigid body in the simulation
+    std::unique_ptr<btCollisionShape> shape;
     std::string problem;      // last reported problem (reported once)
     ShapeDims dims;
-    std::unique_ptr<btCollisionShape> shape;
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btCollisionObject> object;  // standalone only
     int child = -1;           // index among the body's solid children
     btTransform localToBody;  // child of a body: shape frame in the body frame
-    Placement placement;      // object placement at the last sync
     std::vector<Placement> chain;  // child of a body: local placements up to the body's object
 };
 
@@ -60,23 +63,21 @@ struct BodyRec {
     Rigidbody* body = nullptr;
     // Copies of what the per-step loops read, kept here to spare a visit to the component.
     Transform* transform = nullptr;
-    bool kinematic = false;
-    float drag = 0, angularDrag = 0;
+    std::unique_ptr<btRigidBody> rb;
+    Placement placement;
+    Vector3 comOffset;        // centre of mass from the object origin, in the object's rotated frame
     int index = -1;
+    bool kinematic = false;
     bool dirty = true;
     bool inWorld = false;
     bool suspended = false;   // non-finite placement: out until fixed
+    bool ownShapesOnly = true;           // every solid sits on the body's own object
+    bool compoundShape = false;          // several children: contacts name the child
+    std::vector<ColliderRec*> solids;    // compound children, by collider id
     std::string problem;
-    std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
-    std::vector<ColliderRec*> solids;    // compound children, by collider id
-    bool compoundShape = false;          // several children: contacts name the child
-    bool ownShapesOnly = true;           // every solid sits on the body's own object
     std::vector<ColliderRec*> attached;  // every shape attached (solids, triggers, meshes)
-    Vector3 comOffset;        // centre of mass from the object origin, in the object's rotated frame
-    Placement placement;
-    btVector3 preVelocity{0, 0, 0}, preAngular{0, 0, 0};
 };
 
 }  // namespace engine::physics_detail

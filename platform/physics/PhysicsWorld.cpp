@@ -24,6 +24,15 @@ constexpr float kContactGap = 0.01f;
 // A lone shape this close to its body's centre of mass (squared distance) is the body's own
 // shape: the round-off of placing it far from the origin must not make it a compound.
 constexpr float kSameSpot = 1e-10f;
+// What the per-step loops read of a collision object, kept on it (user index 3, with the
+// lone shape's instance id in user index 2) and on its broadphase proxy (filter group, with
+// its body's instance id as the filter mask), so that they need not visit the records.
+// Bullet reads neither filter field here: the pair filter and the query callbacks are ours.
+constexpr int kNoShape = 1;      // a body without solid shapes
+constexpr int kCompound = 2;     // a body whose contacts name the child
+constexpr int kTrigger = 4;      // its lone shape is a trigger
+constexpr int kHasBody = 8;      // a body, or a shape moving with one
+constexpr int kDynamic = 16;     // a dynamic body
 
 btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 
@@ -68,33 +77,18 @@ ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int chil
 }
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
-    auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
-    struct Side {
-        const BodyRec* body = nullptr;
-        bool trigger = false, dynamic = false;
-    };
-    auto side = [](const btCollisionObject* o, Side& s) {
-        if (o->getUserIndex() == kBodyObject) {
-            s.body = static_cast<const BodyRec*>(o->getUserPointer());
-            if (s.body->solids.empty()) return false;
-            s.dynamic = !s.body->kinematic;
-        } else {
-            auto* c = static_cast<const ColliderRec*>(o->getUserPointer());
-            s.body = c->body;
-            s.trigger = c->collider->isTrigger();
-            s.dynamic = false;  // follows its object, never pushed
-        }
-        return true;
-    };
-    Side a, b;
-    if (!side(o0, a) || !side(o1, b)) return false;
-    if (a.body && a.body == b.body) return false;  // a body's own shapes
-    if (a.trigger || b.trigger) return a.body || b.body;
-    return a.dynamic || b.dynamic;
+    // Read from the proxies alone (the broadphase walk has them at hand): the filter group
+    // holds the object's flags, the filter mask the instance id of its body.
+    const int f0 = p0->m_collisionFilterGroup, f1 = p1->m_collisionFilterGroup, any = f0 | f1;
+    if (any & kNoShape) return false;
+    // Trigger overlaps need a body on one side, contacts a dynamic body.
+    if (any & kTrigger ? !(any & kHasBody) : !(any & kDynamic)) return false;
+    // A body's own shapes never meet.
+    return !((f0 & kHasBody) && (f1 & kHasBody) && p0->m_collisionFilterMask == p1->m_collisionFilterMask);
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
+    pairsDropped = true;
     std::erase_if(pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
 }
 
@@ -106,8 +100,8 @@ void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
     }
     world.removeRigidBody(b.rb.get());
     b.inWorld = false;
-    b.dirty = true;
-    anyDirty = true;
+    bodySlots[static_cast<size_t>(b.index)].dynamic = nullptr;
+    MarkDirty(b);
 }
 
 void PhysicsWorld::Impl::Detach(ColliderRec& r) {
@@ -142,6 +136,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     Collider& c = *r.collider;
     Placement pl = PlacementOf(c.transform());
     r.placement = pl;
+    colliderSlots[static_cast<size_t>(r.index)].version = c.transform().placementVersion();
     std::string problem = Problem(c, pl);
     if (!problem.empty()) {
         if (problem != r.problem)
@@ -172,11 +167,14 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     r.object->setWorldTransform(Frame(FramePosition(c, pl), pl.rotation));
     r.object->setUserIndex(kShapeObject);
     r.object->setUserPointer(&r);
+    r.object->setUserIndex2(r.id);
+    const int objectFlags = (c.isTrigger() ? kTrigger : 0) | (body ? kHasBody : 0);
+    r.object->setUserIndex3(objectFlags);
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     r.object->setCollisionFlags(flags);
-    world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.addCollisionObject(r.object.get(), objectFlags, body ? body->body->GetInstanceID() : 0);
     if (c.isTrigger() || body)
         r.object->forceActivationState(DISABLE_DEACTIVATION);
     else
@@ -190,6 +188,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     Rigidbody& body = *b.body;
     Placement pl = PlacementOf(body.transform());
     b.placement = pl;
+    BodySlot& slot = bodySlots[static_cast<size_t>(b.index)];
+    slot.version = body.transform().placementVersion();
     if (!pl.position.IsFinite() || !IsFinite(pl.rotation) || !pl.scale.IsFinite()) {
         std::string problem = "non-finite placement";
         if (problem != b.problem)
@@ -210,6 +210,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     for (ColliderRec* s : b.solids) {
         Placement sp = PlacementOf(s->collider->transform());
         s->placement = sp;
+        s->version = s->collider->transform().placementVersion();
         if (&s->collider->transform() != &body.transform()) b.ownShapesOnly = false;
         s->chain.clear();
         for (const Transform* t = &s->collider->transform(); t && t != &body.transform(); t = t->parent())
@@ -220,6 +221,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         weighted += fp * v;
         volume += v;
     }
+    slot.ownShapesOnly = b.ownShapesOnly;
     Vector3 com = pl.position;
     if (body.customCenterOfMass_)
         com = pl.position + pl.rotation * Vector3::Scale(body.centerOfMass_, pl.scale);
@@ -255,8 +257,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     bool kinematic = body.isKinematic_;
     b.kinematic = kinematic;
     b.transform = &body.transform();
-    b.drag = body.drag_;
-    b.angularDrag = body.angularDrag_;
+    slot.drag = body.drag_;
+    slot.angularDrag = body.angularDrag_;
     float mass = kinematic ? 0.0f : std::max(body.mass_, 1e-7f);
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
@@ -281,6 +283,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     rb.setInterpolationWorldTransform(bodyFrame);
     rb.setUserIndex(kBodyObject);
     rb.setUserPointer(&b);
+    rb.setUserIndex2(b.solids.empty() ? 0 : b.solids[0]->id);
+    const int objectFlags = (b.solids.empty() ? kNoShape : 0) | (b.compoundShape ? kCompound : 0) | kHasBody | (kinematic ? 0 : kDynamic);
+    rb.setUserIndex3(objectFlags);
     rb.setDamping(0, 0);
     rb.setSleepingThresholds(0.1f, 0.1f);
     int c = body.constraints_;
@@ -295,7 +300,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     if (!body.useGravity_) rbFlags |= BT_DISABLE_WORLD_GRAVITY;
     rb.setFlags(rbFlags);
     rb.updateInertiaTensor();
-    world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.addRigidBody(&rb, objectFlags, body.GetInstanceID());
     rb.setGravity(body.useGravity_ && !kinematic ? Bt(owner->gravity_) : btVector3(0, 0, 0));
     if (kinematic) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -313,6 +318,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         rb.applyTorque(addedTorque);
     }
     b.inWorld = true;
+    slot.dynamic = kinematic ? nullptr : &rb;
 }
 
 bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
@@ -332,6 +338,7 @@ bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
         return false;
     }
     r.placement = pl;
+    colliderSlots[static_cast<size_t>(r.index)].version = c.transform().placementVersion();
     r.object->setCollisionShape(r.shape.get());
     r.object->setWorldTransform(Frame(FramePosition(c, pl), pl.rotation));
     world.updateSingleAabb(r.object.get());
@@ -374,6 +381,7 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
         ColliderRec& s = *b.solids[i];
         s.dims = std::move(next[i].dims);
         s.placement = next[i].placement;
+        s.version = s.collider->transform().placementVersion();
         s.localToBody = local[i];
         s.chain.clear();
         for (const Transform* t = &s.collider->transform(); t && t != &body.transform(); t = t->parent())
@@ -404,6 +412,7 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
         rb.updateInertiaTensor();
     }
     b.placement = pl;
+    bodySlots[static_cast<size_t>(b.index)].version = body.transform().placementVersion();
     rb.setWorldTransform(bodyFrame);
     if (!b.kinematic) {
         rb.setInterpolationWorldTransform(bodyFrame);
@@ -413,17 +422,38 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
     return true;
 }
 
+void PhysicsWorld::Impl::MarkDirty(ColliderRec& r) {
+    if (!r.dirty) dirtyColliders.push_back(&r);
+    r.dirty = true;
+    anyDirty = true;
+}
+
+void PhysicsWorld::Impl::MarkDirty(BodyRec& b) {
+    if (!b.dirty) dirtyBodies.push_back(&b);
+    b.dirty = true;
+    anyDirty = true;
+}
+
 void PhysicsWorld::Impl::Flush() {
     if (!anyDirty) return;
     anyDirty = false;
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i]->dirty) RebuildCollider(*colliders[i]);
-    for (size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i]->dirty) RebuildBody(*bodies[i]);
+    // Rebuilt in the order of the records' lists, as a scan of them would.
+    auto byIndex = [](const auto* x, const auto* y) { return x->index < y->index; };
+    std::sort(dirtyColliders.begin(), dirtyColliders.end(), byIndex);
+    for (size_t i = 0; i < dirtyColliders.size(); ++i) {
+        ColliderRec& r = *dirtyColliders[i];
+        if (!r.dirty) continue;
+        RebuildCollider(r);
+        colliderSlots[static_cast<size_t>(r.index)].watched = r.standalone || !r.live;
+    }
+    dirtyColliders.clear();
+    std::sort(dirtyBodies.begin(), dirtyBodies.end(), byIndex);
+    // A rebuild takes its own body out first, which lists it again: only the ones listed
+    // before the loop are rebuilt.
+    for (size_t i = 0, n = dirtyBodies.size(); i < n; ++i)
+        if (dirtyBodies[i]->dirty) RebuildBody(*dirtyBodies[i]);
+    std::erase_if(dirtyBodies, [](const BodyRec* b) { return !b->dirty; });
     anyDirty = false;
-    watched.clear();
-    for (auto& c : colliders)
-        if (c->standalone || !c->live) watched.push_back(c.get());
 }
 
 btRigidBody* PhysicsWorld::Impl::Ready(BodyRec* b) {
@@ -497,10 +527,13 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (c.rec_) return;
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = &c;
+    rec->transform = &c.transform();
     rec->id = c.GetInstanceID();
     rec->index = static_cast<int>(impl_->colliders.size());
     c.rec_ = rec.get();
     c.world_ = this;
+    impl_->dirtyColliders.push_back(rec.get());
+    impl_->colliderSlots.push_back({rec.get(), &c.transform(), ~0u, true});
     impl_->colliders.push_back(std::move(rec));
     impl_->anyDirty = true;
 }
@@ -509,22 +542,24 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     ColliderRec* r = c.rec_;
     if (!r) return;
     impl_->Detach(*r);
-    std::erase(impl_->watched, r);
+    std::erase(impl_->dirtyColliders, r);
     auto& list = impl_->colliders;
+    auto& slots = impl_->colliderSlots;
     size_t i = static_cast<size_t>(r->index);
     if (i + 1 != list.size()) {
         std::swap(list[i], list.back());
+        slots[i] = slots.back();
         list[i]->index = static_cast<int>(i);
     }
     list.pop_back();
+    slots.pop_back();
     c.rec_ = nullptr;
     c.world_ = nullptr;
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
     if (!c.rec_) return;
-    c.rec_->dirty = true;
-    impl_->anyDirty = true;
+    impl_->MarkDirty(*c.rec_);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
@@ -534,10 +569,12 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     rec->index = static_cast<int>(impl_->bodies.size());
     b.rec_ = rec.get();
     b.world_ = this;
+    impl_->dirtyBodies.push_back(rec.get());
+    impl_->bodySlots.push_back({rec.get(), &b.transform(), nullptr, ~0u, true, b.drag_, b.angularDrag_, {0, 0, 0}, {0, 0, 0}});
     impl_->bodies.push_back(std::move(rec));
     // Shapes below it now move with it.
     for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(false))
-        if (c->rec_ && c->world_ == this) c->rec_->dirty = true;
+        if (c->rec_ && c->world_ == this) impl_->MarkDirty(*c->rec_);
     impl_->anyDirty = true;
 }
 
@@ -547,15 +584,19 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     impl_->TakeOut(*r);
     for (ColliderRec* c : std::vector<ColliderRec*>(r->attached)) {
         impl_->Detach(*c);
-        c->dirty = true;
+        impl_->MarkDirty(*c);
     }
+    std::erase(impl_->dirtyBodies, r);
     auto& list = impl_->bodies;
+    auto& slots = impl_->bodySlots;
     size_t i = static_cast<size_t>(r->index);
     if (i + 1 != list.size()) {
         std::swap(list[i], list.back());
+        slots[i] = slots.back();
         list[i]->index = static_cast<int>(i);
     }
     list.pop_back();
+    slots.pop_back();
     b.rec_ = nullptr;
     b.world_ = nullptr;
     impl_->anyDirty = true;
@@ -569,12 +610,18 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
 // ------------------------------------------------------------------ step
 
 void PhysicsWorld::Impl::SyncFromObjects() {
-    for (ColliderRec* cp : watched) {
-        ColliderRec& r = *cp;
+    // Only objects whose placement version moved since it was last taken are looked at,
+    // from the compact slots: a resting object costs one read of its transform.
+    for (ColliderSlot& slot : colliderSlots) {
+        if (!slot.watched) continue;
+        unsigned version = slot.transform->placementVersion();
+        if (version == slot.version) continue;
+        ColliderRec& r = *slot.rec;
         if (r.dirty) continue;
+        slot.version = version;
         if (!r.live) {
             // Out for its placement or scale: try again once that changes.
-            if (!(PlacementOf(r.collider->transform()) == r.placement)) { r.dirty = true; anyDirty = true; }
+            if (!(PlacementOf(r.collider->transform()) == r.placement)) MarkDirty(r);
             continue;
         }
         if (!r.standalone) continue;
@@ -582,33 +629,43 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         if (pl == r.placement) continue;
         if (!(pl.scale == r.placement.scale) && ResizeInPlace(r, pl)) continue;
         if (!(pl.scale == r.placement.scale) || !pl.position.IsFinite() || !IsFinite(pl.rotation)) {
-            r.dirty = true;
-            anyDirty = true;
+            MarkDirty(r);
             continue;
         }
         r.placement = pl;
         r.object->setWorldTransform(Frame(FramePosition(*r.collider, pl), pl.rotation));
         if (!r.object->isActive()) world.updateSingleAabb(r.object.get());
     }
-    for (auto& bp : bodies) {
-        BodyRec& b = *bp;
+    for (BodySlot& slot : bodySlots) {
+        unsigned version = slot.transform->placementVersion();
+        if (version == slot.version && slot.ownShapesOnly) continue;
+        BodyRec& b = *slot.rec;
         if (b.dirty) continue;
         if (!b.transform) b.transform = &b.body->transform();
+        bool moved = version != slot.version;
+        if (!slot.ownShapesOnly)
+            for (ColliderRec* s : b.solids)
+                if (unsigned v = s->transform->placementVersion(); v != s->version) {
+                    s->version = v;
+                    moved = true;
+                }
+        if (!moved) continue;
+        slot.version = version;
         Placement pl = PlacementOf(*b.transform);
         if (b.suspended || !b.inWorld) {
             if (!(pl == b.placement)) TakeOut(b);
             continue;
         }
         bool reshape = !(pl.scale == b.placement.scale);
-        for (ColliderRec* s : b.solids) {
-            if (b.ownShapesOnly) break;
-            size_t k = 0;
-            for (const Transform* t = &s->collider->transform(); t && t != b.transform; t = t->parent(), ++k) {
-                Placement lp{t->localPosition(), t->localRotation(), t->localScale()};
-                if (k >= s->chain.size() || !(s->chain[k] == lp)) { reshape = true; break; }
+        if (!b.ownShapesOnly)
+            for (ColliderRec* s : b.solids) {
+                size_t k = 0;
+                for (const Transform* t = s->transform; t && t != b.transform; t = t->parent(), ++k) {
+                    Placement lp{t->localPosition(), t->localRotation(), t->localScale()};
+                    if (k >= s->chain.size() || !(s->chain[k] == lp)) { reshape = true; break; }
+                }
+                if (reshape) break;
             }
-            if (reshape) break;
-        }
         if (reshape && b.solids.empty() && !b.body->customCenterOfMass_) {
             // Nothing simulated depends on the scale of a body without solid shapes (its
             // triggers follow on their own); a swelling shield is not rebuilt every step.
@@ -617,7 +674,7 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         }
         if (reshape) {
             if (ReshapeInPlace(b, pl)) continue;
-            for (ColliderRec* s : b.solids) s->dirty = true;
+            for (ColliderRec* s : b.solids) MarkDirty(*s);
             TakeOut(b);
             continue;
         }
@@ -637,9 +694,9 @@ void PhysicsWorld::Impl::SyncFromObjects() {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (auto& bp : bodies) {
-        BodyRec& b = *bp;
-        if (!b.inWorld || b.kinematic || !b.rb->isActive()) continue;
+    for (BodySlot& slot : bodySlots) {
+        if (!slot.dynamic || !slot.dynamic->isActive()) continue;
+        BodyRec& b = *slot.rec;
         const btTransform& tr = b.rb->getWorldTransform();
         Vector3 p = Ev(tr.getOrigin());
         Quaternion q = Eq(tr.getRotation());
@@ -650,6 +707,7 @@ void PhysicsWorld::Impl::WriteBack() {
             b.body->angularVelocity_ = {};
             world.removeRigidBody(b.rb.get());
             b.inWorld = false;
+            slot.dynamic = nullptr;
             b.suspended = true;
             continue;
         }
@@ -664,6 +722,10 @@ void PhysicsWorld::Impl::WriteBack() {
             b.placement.position = t.position();
             b.placement.rotation = t.rotation();
         }
+        // The body's own move leaves its shapes' places on it as they were at the sync.
+        slot.version = t.placementVersion();
+        if (!b.ownShapesOnly)
+            for (ColliderRec* s : b.solids) s->version = s->transform->placementVersion();
     }
 }
 
@@ -672,36 +734,40 @@ Vector3 PhysicsWorld::Impl::PointVelocity(const ColliderRec& r, const btVector3&
     const btRigidBody& rb = *r.body->rb;
     if (rb.isKinematicObject()) return Ev(rb.getVelocityInLocalPoint(point - rb.getCenterOfMassPosition()));
     btVector3 rel = point - rb.getCenterOfMassPosition();
-    return Ev(r.body->preVelocity + r.body->preAngular.cross(rel));
+    const BodySlot& slot = bodySlots[static_cast<size_t>(r.body->index)];
+    return Ev(slot.preVelocity + slot.preAngular.cross(rel));
 }
 
 void PhysicsWorld::Impl::Report() {
+    // The last step's touches stay readable while this step's are gathered.
+    touches.swap(lastTouches);
     touches.clear();
     int manifolds = dispatcher.getNumManifolds();
-    auto compound = [](const btCollisionObject* o) {
-        return o->getUserIndex() == kBodyObject && static_cast<const BodyRec*>(o->getUserPointer())->compoundShape;
-    };
     auto add = [&](ColliderRec* c0, ColliderRec* c1, const btPersistentManifold* m, int point) {
         bool flip = c0->id > c1->id;
         touches.push_back({flip ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id), flip ? c1 : c0, flip ? c0 : c1,
                            c0->trigger || c1->trigger, flip, m, point, static_cast<int>(touches.size())});
     };
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    auto gather = [&](const btPersistentManifold* m) {
         int n = m->getNumContacts();
-        if (n == 0) continue;
-        if (!compound(m->getBody0()) && !compound(m->getBody1())) {
-            // One shape on each side: the manifold is one pair.
-            ColliderRec* c0 = ColliderOf(m->getBody0(), 0);
-            ColliderRec* c1 = ColliderOf(m->getBody1(), 0);
-            if (!c0 || !c1 || c0 == c1) continue;
-            float gap = c0->trigger || c1->trigger ? 0.0f : kContactGap;
+        if (n == 0) return;
+        const int f0 = m->getBody0()->getUserIndex3(), f1 = m->getBody1()->getUserIndex3();
+        if (!((f0 | f1) & kCompound)) {
+            // One shape on each side: the manifold is one pair, named from the objects alone
+            // (the records are looked up only if the pair begins).
+            if ((f0 | f1) & kNoShape) return;
+            const int id0 = m->getBody0()->getUserIndex2(), id1 = m->getBody1()->getUserIndex2();
+            if (id0 == id1) return;
+            const bool trigger = (f0 | f1) & kTrigger;
+            const float gap = trigger ? 0.0f : kContactGap;
             for (int j = 0; j < n; ++j)
                 if (m->getContactPoint(j).getDistance() <= gap) {
-                    add(c0, c1, m, -1);
-                    break;
+                    const bool flip = id0 > id1;
+                    touches.push_back({flip ? std::make_pair(id1, id0) : std::make_pair(id0, id1), nullptr, nullptr, trigger, flip, m, -1,
+                                       static_cast<int>(touches.size())});
+                    return;
                 }
-            continue;
+            return;
         }
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
@@ -711,7 +777,32 @@ void PhysicsWorld::Impl::Report() {
             if (pt.getDistance() > (c0->trigger || c1->trigger ? 0.0f : kContactGap)) continue;
             add(c0, c1, m, j);
         }
+    };
+    // Each manifold notes where its touches start in this step's list (companion A) and,
+    // when both its objects rest, how many there are plus one (companion B; 0 otherwise).
+    // Bullet leaves the manifold of two resting objects as it was, so a manifold that
+    // rested at the last report and rests still has the same touches: they are copied.
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
+        int start = static_cast<int>(touches.size());
+        if (resting && m->m_companionIdB > 0) {
+            for (int k = m->m_companionIdA, to = k + m->m_companionIdB - 1; k < to; ++k) {
+                touches.push_back(lastTouches[static_cast<size_t>(k)]);
+                touches.back().order = static_cast<int>(touches.size()) - 1;
+            }
+        } else {
+            gather(m);
+        }
+        m->m_companionIdA = start;
+        m->m_companionIdB = resting ? static_cast<int>(touches.size()) - start + 1 : 0;
     }
+    // The same touches in the same order as last time (and no pair dropped since): the
+    // same pairs, nothing begins or ends.
+    if (!pairsDropped && touches.size() == lastTouches.size() &&
+        std::equal(touches.begin(), touches.end(), lastTouches.begin(), [](const Touch& x, const Touch& y) { return x.key == y.key; }))
+        return;
+    pairsDropped = false;
     // Sorted as packed keys with the gathering order, not as whole records: the same
     // order (ids, then gathering) at a third of the memory moved.
     auto pack = [](std::pair<int, int> k) {
@@ -723,28 +814,31 @@ void PhysicsWorld::Impl::Report() {
     std::sort(sorted.begin(), sorted.end());
     auto touch = [this](size_t i) -> const Touch& { return touches[sorted[i].second]; };
 
-    struct Event {
-        bool trigger, begin;
-        Handle<Collider> a, b;
-        std::vector<ContactPoint> points;
-        Vector3 relative;
-    };
-    std::vector<Event> begins, ends;
+    // Events name their contact points as a range of one shared list.
+    begins.clear();
+    ends.clear();
+    eventPoints.clear();
     nextPairs.clear();
+    auto endOf = [this](const Pair& p) { ends.push_back({p.trigger, false, p.a->collider, p.b->collider, 0, 0, {}}); };
     size_t old = 0;
     for (size_t i = 0; i < sorted.size();) {
         size_t j = i;
         while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
         const Touch& t = touch(i);
-        while (old < pairs.size() && pairs[old].key < t.key) {
-            ends.push_back({pairs[old].trigger, false, pairs[old].a->collider, pairs[old].b->collider, {}, {}});
-            ++old;
-        }
-        bool known = old < pairs.size() && pairs[old].key == t.key;
-        if (known) ++old;
-        nextPairs.push_back({t.key, t.a, t.b, t.trigger});
-        if (!known) {
-            Event e{t.trigger, true, t.a->collider, t.b->collider, {}, {}};
+        while (old < pairs.size() && pairs[old].key < t.key) endOf(pairs[old++]);
+        if (old < pairs.size() && pairs[old].key == t.key) {
+            nextPairs.push_back(pairs[old++]);
+        } else {
+            ColliderRec* a = t.a;
+            ColliderRec* b = t.b;
+            if (!a) {
+                ColliderRec* c0 = ColliderOf(t.manifold->getBody0(), 0);
+                ColliderRec* c1 = ColliderOf(t.manifold->getBody1(), 0);
+                a = t.flip ? c1 : c0;
+                b = t.flip ? c0 : c1;
+            }
+            nextPairs.push_back({t.key, a, b, t.trigger});
+            Event e{t.trigger, true, a->collider, b->collider, eventPoints.size(), eventPoints.size(), {}};
             if (!t.trigger) {
                 float gap = kContactGap;
                 for (size_t k = i; k < j; ++k) {
@@ -754,11 +848,12 @@ void PhysicsWorld::Impl::Report() {
                         const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
                         if (pt.getDistance() > gap) continue;
                         btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                        if (e.points.empty()) e.relative = PointVelocity(*t.b, p) - PointVelocity(*t.a, p);
+                        if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*b, p) - PointVelocity(*a, p);
                         // The manifold normal points from body 1 towards body 0.
                         Vector3 normal = Ev(pt.m_normalWorldOnB);
                         if (tk.flip) normal = -normal;
-                        e.points.push_back({Ev(p), normal, pt.getDistance(), t.a->collider, t.b->collider});
+                        eventPoints.push_back({Ev(p), normal, pt.getDistance(), a->collider, b->collider});
+                        e.pointsEnd = eventPoints.size();
                     }
                 }
             }
@@ -766,35 +861,38 @@ void PhysicsWorld::Impl::Report() {
         }
         i = j;
     }
-    for (; old < pairs.size(); ++old) ends.push_back({pairs[old].trigger, false, pairs[old].a->collider, pairs[old].b->collider, {}, {}});
+    while (old < pairs.size()) endOf(pairs[old++]);
     pairs.swap(nextPairs);
     if (begins.empty() && ends.empty()) return;
     // Trigger reports first, then contacts; begins before ends; by instance ids within.
     for (int pass = 0; pass < 2; ++pass) {
         bool trigger = pass == 0;
-        for (Event& e : begins)
-            if (e.trigger == trigger) Deliver(e.trigger, true, e.a, e.b, e.points, e.relative);
-        for (Event& e : ends)
-            if (e.trigger == trigger) Deliver(e.trigger, false, e.a, e.b, e.points, e.relative);
+        for (const Event& e : begins)
+            if (e.trigger == trigger) Deliver(e, true);
+        for (const Event& e : ends)
+            if (e.trigger == trigger) Deliver(e, false);
     }
 }
 
-void PhysicsWorld::Impl::Deliver(bool trigger, bool begin, const Handle<Collider>& a, const Handle<Collider>& b,
-                                 const std::vector<ContactPoint>& points, Vector3 relative) {
+void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
+    const bool trigger = e.trigger;
     for (int side = 0; side < 2; ++side) {
-        Collider* self = side == 0 ? a.get() : b.get();
-        Collider* other = side == 0 ? b.get() : a.get();
+        Collider* self = side == 0 ? e.a.get() : e.b.get();
+        Collider* other = side == 0 ? e.b.get() : e.a.get();
         if (!self || !other) return;
-        Collision col;
+        // One report is handed out at a time: the record and its contact list are reused.
+        Collision& col = collisionScratch;
+        col.contacts.clear();
         if (!trigger) {
             col.collider = other;
             col.rigidbody = other->attachedRigidbody();
             col.gameObject = &other->gameObject();
             col.transform = &other->transform();
-            col.relativeVelocity = side == 0 ? relative : -relative;
-            col.contacts.reserve(points.size());
-            for (const ContactPoint& p : points)
+            col.relativeVelocity = side == 0 ? e.relative : -e.relative;
+            for (size_t k = e.pointsBegin; k < e.pointsEnd; ++k) {
+                const ContactPoint& p = eventPoints[k];
                 col.contacts.push_back(side == 0 ? p : ContactPoint{p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
+            }
         }
         GameObject* targets[2] = {&self->gameObject(), nullptr};
         if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
@@ -826,16 +924,15 @@ void PhysicsWorld::Step(float dt) {
     im.Flush();
     im.SyncFromObjects();
     im.Flush();
-    for (auto& bp : im.bodies) {
-        BodyRec& b = *bp;
-        if (!b.inWorld || b.kinematic) continue;
-        btRigidBody& rb = *b.rb;
+    for (Impl::BodySlot& slot : im.bodySlots) {
+        if (!slot.dynamic) continue;
+        btRigidBody& rb = *slot.dynamic;
         if (rb.isActive()) {
-            if (b.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + b.drag * dt));
-            if (b.angularDrag > 0) rb.setAngularVelocity(rb.getAngularVelocity() / (1.0f + b.angularDrag * dt));
+            if (slot.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + slot.drag * dt));
+            if (slot.angularDrag > 0) rb.setAngularVelocity(rb.getAngularVelocity() / (1.0f + slot.angularDrag * dt));
         }
-        b.preVelocity = rb.getLinearVelocity();
-        b.preAngular = rb.getAngularVelocity();
+        slot.preVelocity = rb.getLinearVelocity();
+        slot.preAngular = rb.getAngularVelocity();
     }
     im.world.stepSimulation(dt, 0);
     ++stepCount_;

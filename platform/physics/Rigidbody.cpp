@@ -31,11 +31,11 @@ void Rigidbody::SetMass(float m) {
 
 void Rigidbody::SetDrag(float d) {
     drag_ = d > 0 ? d : 0;
-    if (rec_) rec_->drag = drag_;
+    if (rec_) world_->impl().bodySlots[static_cast<size_t>(rec_->index)].drag = drag_;
 }
 void Rigidbody::SetAngularDrag(float d) {
     angularDrag_ = d > 0 ? d : 0;
-    if (rec_) rec_->angularDrag = angularDrag_;
+    if (rec_) world_->impl().bodySlots[static_cast<size_t>(rec_->index)].angularDrag = angularDrag_;
 }
 
 void Rigidbody::SetUseGravity(bool g) {

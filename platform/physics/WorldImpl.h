@@ -25,8 +25,29 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
     bool anyDirty = false;
-    // Shapes the sync looks at: their own collision objects, or out of the simulation.
-    std::vector<physics_detail::ColliderRec*> watched;
+    // Records to rebuild at the next flush (each dirty one is listed; a listed one may
+    // have been rebuilt since).
+    std::vector<physics_detail::ColliderRec*> dirtyColliders;
+    std::vector<physics_detail::BodyRec*> dirtyBodies;
+    // Per entry of colliders and bodies (same index), what the sync reads of every one:
+    // the transform and its placement version when last taken.
+    struct ColliderSlot {
+        physics_detail::ColliderRec* rec;
+        const Transform* transform;
+        unsigned version;
+        bool watched;  // as last rebuilt: its own collision object, or out of the simulation
+    };
+    struct BodySlot {
+        physics_detail::BodyRec* rec;
+        const Transform* transform;
+        btRigidBody* dynamic;  // a dynamic body in the world, else null
+        unsigned version;
+        bool ownShapesOnly;  // as last rebuilt
+        float drag, angularDrag;
+        btVector3 preVelocity, preAngular;  // before the last step
+    };
+    std::vector<ColliderSlot> colliderSlots;
+    std::vector<BodySlot> bodySlots;
     // Pairs touching after the last step, sorted by instance ids (lower first).
     struct Pair {
         std::pair<int, int> key;
@@ -35,7 +56,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         bool trigger;
     };
     std::vector<Pair> pairs, nextPairs;
-    // One touching manifold point, gathered after each step.
+    // One touching manifold point, gathered after each step.  The records of a manifold
+    // between two lone shapes are left null (found from the manifold when needed).
     struct Touch {
         std::pair<int, int> key;
         physics_detail::ColliderRec* a;
@@ -46,7 +68,18 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         int point;  // -1: every touching point of the manifold
         int order;
     };
-    std::vector<Touch> touches;
+    std::vector<Touch> touches, lastTouches;
+    bool pairsDropped = false;  // pairs ended silently since the last report
+    // A report to deliver; its contact points are [pointsBegin, pointsEnd) of eventPoints.
+    struct Event {
+        bool trigger, begin;
+        Handle<Collider> a, b;
+        size_t pointsBegin, pointsEnd;
+        Vector3 relative;
+    };
+    std::vector<Event> begins, ends;
+    std::vector<ContactPoint> eventPoints;
+    Collision collisionScratch;
     std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches by packed ids, then gathering order
     // Receivers of the report being delivered (reports are never delivered re-entrantly).
     std::vector<Handle<Component>> receiverScratch;
@@ -55,6 +88,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
     physics_detail::BodyRec* ResolveBody(const Collider& c) const;
     void DropPairs(int id);
+    void MarkDirty(physics_detail::ColliderRec& r);
+    void MarkDirty(physics_detail::BodyRec& b);
     void TakeOut(physics_detail::BodyRec& b);
     void Detach(physics_detail::ColliderRec& r);
     void RebuildCollider(physics_detail::ColliderRec& r);
@@ -74,8 +109,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void WriteBack();
     Vector3 PointVelocity(const physics_detail::ColliderRec& r, const btVector3& point) const;
     void Report();
-    void Deliver(bool trigger, bool begin, const Handle<Collider>& a, const Handle<Collider>& b,
-                 const std::vector<ContactPoint>& points, Vector3 relative);
+    void Deliver(const Event& e, bool begin);
 };
 
 }  // namespace engine

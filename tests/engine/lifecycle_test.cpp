@@ -320,6 +320,44 @@ TEST(Lifecycle, WorldPlacementFollowsEveryMoveAbove) {
     EXPECT_TRUE(near(leaf->transform().localToWorldMatrix().MultiplyPoint({0, 0, 0}), {0, 3, 1}));
 }
 
+TEST(Lifecycle, PlacementVersionMovesWithEveryMoveAboveAfterARead) {
+    Runtime rt;
+    auto* root = new GameObject("root");
+    auto* mid = new GameObject("mid", &root->transform());
+    auto* leaf = new GameObject("leaf", &mid->transform());
+    auto* other = new GameObject("other");
+    Transform& t = leaf->transform();
+    unsigned seen = t.placementVersion();
+    auto movedSinceRead = [&] {
+        unsigned v = t.placementVersion();
+        bool moved = v != seen;
+        seen = v;
+        return moved;
+    };
+    EXPECT_FALSE(movedSinceRead());
+    // Two moves between reads, the world matrices left stale in between: still seen.
+    root->transform().SetPosition({1, 0, 0});
+    mid->transform().SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(movedSinceRead());
+    EXPECT_FALSE(movedSinceRead());
+    mid->transform().SetLocalScale({2, 2, 2});  // the value it holds: no move
+    EXPECT_FALSE(movedSinceRead());
+    // A parent read by someone else in between must not hide the next move from the leaf.
+    (void)mid->transform().position();
+    (void)mid->transform().placementVersion();
+    root->transform().Rotate({0, 90, 0});
+    EXPECT_TRUE(movedSinceRead());
+    t.SetLocalPosition({0, 0, 1});
+    EXPECT_TRUE(movedSinceRead());
+    // Reparenting, then a move of the new parent.
+    t.SetParent(&other->transform(), false);
+    EXPECT_TRUE(movedSinceRead());
+    other->transform().Translate({0, 3, 0});
+    EXPECT_TRUE(movedSinceRead());
+    mid->transform().SetLocalPosition({4, 0, 0});  // no longer above it
+    EXPECT_FALSE(movedSinceRead());
+}
+
 TEST(Lifecycle, SearchesAreDepthFirstAndRespectInactive) {
     Runtime rt;
     struct Mark : Component { int n = 0; };

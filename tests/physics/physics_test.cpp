@@ -278,6 +278,44 @@ TEST(PhysicsReportTest, RestingContactBeginsOnceAndEndsWhenLifted) {
     EXPECT_EQ(rec->exits, 1);
 }
 
+TEST(PhysicsReportTest, SleepingPileKeepsItsContactsUntilWokenAndParted) {
+    // Two balls resting on each other and on the floor fall asleep: their contacts are
+    // left as they were by the simulation, and must neither end nor begin again.
+    Runtime rt(OneStepPerFrame());
+    StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* low = Ball("low", {0, 0.5f, 0});
+    auto* high = Ball("high", {0, 1.5f, 0});
+    auto* lowRec = low->AddComponent<Recorder>();
+    auto* highRec = high->AddComponent<Recorder>();
+    rt.RunFrames(300);
+    ASSERT_TRUE(low->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_TRUE(high->GetComponent<Rigidbody>()->IsSleeping());
+    EXPECT_EQ(lowRec->enters, 2);  // floor and the ball above
+    EXPECT_EQ(highRec->enters, 1);
+    EXPECT_EQ(lowRec->exits + highRec->exits, 0);
+    // Lifting the top ball ends exactly its one contact; the low one stays on the floor.
+    high->GetComponent<Rigidbody>()->AddForce({0, 8, 0}, ForceMode::VelocityChange);
+    rt.RunFrames(10);
+    EXPECT_EQ(highRec->exits, 1);
+    EXPECT_EQ(lowRec->exits, 1);
+    EXPECT_EQ(lowRec->enters, 2);
+}
+
+TEST(PhysicsBodyTest, StaticShapeFollowsAMoveOfItsParent) {
+    // Only the parent moves: the shape below it must still be moved in the simulation.
+    Runtime rt(OneStepPerFrame());
+    auto* holder = new GameObject("holder");
+    auto* floor = new GameObject("floor", &holder->transform());
+    floor->transform().SetLocalPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({4, 1, 4});
+    auto* ball = Ball("ball", {0, 0.6f, 0});
+    rt.RunFrames(60);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+    holder->transform().SetPosition({20, 0, 0});
+    rt.RunFrames(30);
+    EXPECT_LT(ball->transform().position().y, 0.0f);
+}
+
 TEST(PhysicsReportTest, ChildShapeReportsReachTheBodyObject) {
     Runtime rt(OneStepPerFrame());
     StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
