@@ -1,6 +1,10 @@
 // Cost of one physics step of a particle system with 2,000 live particles, with and
-// without collision against a small physics world (ground, walls, crates).
+// without collision against a small physics world (ground, walls, crates); and of one
+// step of 900 small systems as a busy level holds them (trails and splashes: most
+// emitting a few particles a step, a third finished and idle).
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
@@ -63,6 +67,32 @@ void BM_ParticleStep(benchmark::State& state) {
     state.counters["events/step"] = steps ? static_cast<double>(events) / steps : 0;
 }
 BENCHMARK(BM_ParticleStep)->Args({1, 2000})->Args({0, 2000})->Unit(benchmark::kMicrosecond);
+
+void BM_ManySmallSystems(benchmark::State& state) {
+    engine::Random::InitState(5);
+    engine::Runtime rt;
+    std::vector<fx::ParticleSystem*> systems;
+    for (int i = 0; i < 900; ++i) {
+        auto* g = new GameObject("Trail");
+        g->transform().SetPosition({engine::Random::Range(-20.f, 20.f), 1, engine::Random::Range(-20.f, 20.f)});
+        auto* ps = g->AddComponent<fx::ParticleSystem>();
+        ps->Stop(true);
+        ps->rateOverTime = 40;
+        ps->startLifetime = {0.3f, 0.5f};
+        ps->startSpeed = {1, 3};
+        ps->gravityModifier = 1;
+        if (i % 3) ps->Play();
+        systems.push_back(ps);
+    }
+    for (int k = 0; k < 50; ++k)
+        for (auto* ps : systems) ps->Simulate(0.02f);  // to a steady count
+    for (auto _ : state)
+        for (auto* ps : systems) ps->Simulate(0.02f);
+    long live = 0;
+    for (auto* ps : systems) live += ps->particleCount();
+    state.counters["particles"] = static_cast<double>(live);
+}
+BENCHMARK(BM_ManySmallSystems)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

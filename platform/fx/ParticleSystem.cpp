@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "platform/engine/Runtime.h"
 #include "platform/fx/WorldCast.h"
@@ -36,41 +35,135 @@ void ParticleSystem::Play() {
 void ParticleSystem::Stop(bool clear) {
     emitting_ = false;
     paused_ = false;
-    if (clear) particles_.clear();
+    if (clear) Clear();
+}
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+    since_.clear();
+    deathAt_.clear();
+    dead_ = 0;
+    nextDeath_ = kNever;
+    lastDeath_ = -kNever;
+    compactAt_ = kCompactMin;
+    clock_ = {};
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    EmitMany(count);
     if (count > 0) playing_ = true;
 }
 
 void ParticleSystem::AddParticle(const Particle& p) {
-    if (static_cast<int>(particles_.size()) >= maxParticles) return;
-    particles_.push_back(p);
+    if (particleCount() >= maxParticles) return;
+    Append(p);
     playing_ = true;
 }
 
-void ParticleSystem::EmitOne() {
-    if (static_cast<int>(particles_.size()) >= maxParticles) return;
-    const engine::Transform& t = transform();
-    Vector3 dir{0, 0, 1}, offset{};
-    if (shape == Shape::Sphere) {
-        dir = engine::Random::onUnitSphere();
-        offset = dir * (radius * engine::Random::value());
-    } else if (shape == Shape::Cone) {
-        float half = engine::Mathf::Clamp(angle, 0.0f, 89.0f) * engine::Mathf::Deg2Rad;
-        engine::Vector2 c = engine::Random::insideUnitCircle();
-        float spread = std::tan(half);
-        dir = Vector3{c.x * spread, c.y * spread, 1}.normalized();
-        offset = Vector3{c.x * radius, c.y * radius, 0};
-    }
-    Particle p;
-    p.position = t.TransformPoint(offset);
-    p.velocity = t.TransformDirection(dir) * startSpeed.Sample();
-    p.lifetime = std::max(1e-3f, startLifetime.Sample());
-    p.size = startSize.Sample();
-    p.color = startColor == startColor2 ? startColor : Color::Lerp(startColor, startColor2, engine::Random::value());
+void ParticleSystem::Append(const Particle& p) {
     particles_.push_back(p);
+    since_.push_back(clock_);
+    double death = clock_.time + (static_cast<double>(p.lifetime) - p.age);
+    deathAt_.push_back(death);
+    nextDeath_ = std::min(nextDeath_, death);
+    lastDeath_ = std::max(lastDeath_, death);
+}
+
+Particle ParticleSystem::At(size_t i, const Clock& now) const {
+    const Particle& p = particles_[i];
+    const Clock& at = since_[i];
+    if (at.time == now.time) return p;
+    // Steps dt_k ending at times t_k: v gains g x sum(dt_k), x gains sum(dt_k x v_k).
+    const double elapsed = now.time - at.time;
+    const double fall = (now.moment - at.moment) - at.time * elapsed;
+    Particle q = p;
+    q.age = p.age + static_cast<float>(elapsed);
+    q.velocity = p.velocity + gravity_ * static_cast<float>(elapsed);
+    q.position = p.position + p.velocity * static_cast<float>(elapsed) + gravity_ * static_cast<float>(fall);
+    return q;
+}
+
+const std::vector<Particle>& ParticleSystem::particles() const {
+    view_.clear();
+    view_.reserve(static_cast<size_t>(particleCount()));
+    for (size_t i = 0; i < particles_.size(); ++i)
+        if (Alive(i)) view_.push_back(Current(i));
+    return view_;
+}
+
+void ParticleSystem::Settle() {
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        particles_[i] = Current(i);
+        since_[i] = clock_;
+    }
+}
+
+int ParticleSystem::particleCount() const {
+    if (clock_.time >= nextDeath_) CountDeaths();
+    return static_cast<int>(particles_.size() - dead_);
+}
+
+void ParticleSystem::CountDeaths() const {
+    dead_ = 0;
+    nextDeath_ = kNever;
+    for (double d : deathAt_) {
+        if (d <= clock_.time) ++dead_;
+        else nextDeath_ = std::min(nextDeath_, d);
+    }
+}
+
+// The dead stay in place until the store has doubled since the last sweep: particles
+// die about in the order they were born, so removing each at once would shift the
+// rest at every step.
+void ParticleSystem::RemoveDead() {
+    size_t w = 0;
+    nextDeath_ = kNever;
+    lastDeath_ = -kNever;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        if (!Alive(i)) continue;
+        if (w != i) {
+            particles_[w] = particles_[i];
+            since_[w] = since_[i];
+            deathAt_[w] = deathAt_[i];
+        }
+        nextDeath_ = std::min(nextDeath_, deathAt_[w]);
+        lastDeath_ = std::max(lastDeath_, deathAt_[w]);
+        ++w;
+    }
+    particles_.resize(w);
+    since_.resize(w);
+    deathAt_.resize(w);
+    dead_ = 0;
+    compactAt_ = std::max(kCompactMin, 2 * w);
+    if (w == 0) clock_ = {};  // keeps the clock's sums small
+}
+
+void ParticleSystem::EmitMany(int count) {
+    if (count <= 0) return;
+    // The emitter's placement and cone are read once for the whole batch.
+    const engine::Transform& t = transform();
+    const engine::Matrix4x4 world = t.localToWorldMatrix();
+    const engine::Quaternion rotation = t.rotation();
+    const float spread = std::tan(engine::Mathf::Clamp(angle, 0.0f, 89.0f) * engine::Mathf::Deg2Rad);
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<int>(particles_.size() - dead_) >= maxParticles && particleCount() >= maxParticles) return;
+        Vector3 dir{0, 0, 1}, offset{};
+        if (shape == Shape::Sphere) {
+            dir = engine::Random::onUnitSphere();
+            offset = dir * (radius * engine::Random::value());
+        } else if (shape == Shape::Cone) {
+            engine::Vector2 c = engine::Random::insideUnitCircle();
+            dir = Vector3{c.x * spread, c.y * spread, 1}.normalized();
+            offset = Vector3{c.x * radius, c.y * radius, 0};
+        }
+        Particle p;
+        p.position = world.MultiplyPoint(offset);
+        p.velocity = rotation * dir * startSpeed.Sample();
+        p.lifetime = std::max(1e-3f, startLifetime.Sample());
+        p.size = startSize.Sample();
+        p.color = startColor == startColor2 ? startColor : Color::Lerp(startColor, startColor2, engine::Random::value());
+        Append(p);
+    }
 }
 
 void ParticleSystem::FixedUpdate() {
@@ -78,17 +171,21 @@ void ParticleSystem::FixedUpdate() {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    events_.clear();
+    if (!events_.empty()) events_.clear();
     if (paused_) return;
+    if (!emitting_ && particles_.empty()) {
+        playing_ = false;
+        return;
+    }
     if (emitting_) {
         float before = cycleTime_;
         cycleTime_ += dt;
         emitAccumulator_ += rateOverTime * dt;
         int n = static_cast<int>(emitAccumulator_);
         emitAccumulator_ -= static_cast<float>(n);
-        for (int i = 0; i < n; ++i) EmitOne();
+        EmitMany(n);
         while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < cycleTime_ && bursts[nextBurst_].time >= before - 1e-6f) {
-            for (int i = 0; i < bursts[nextBurst_].count; ++i) EmitOne();
+            EmitMany(bursts[nextBurst_].count);
             ++nextBurst_;
         }
         if (cycleTime_ >= duration) {
@@ -96,24 +193,54 @@ void ParticleSystem::Simulate(float dt) {
             else emitting_ = false;
         }
     }
-    Vector3 g = Vector3{0, -9.81f, 0} * (gravityModifier * dt);
-    std::optional<WorldCaster> caster;
-    if (collisionEnabled && !particles_.empty()) caster.emplace(engine::Runtime::Current());
+    const Vector3 gravity = Vector3{0, -9.81f, 0} * gravityModifier;
+    if (!(gravity == gravity_)) {
+        Settle();  // the stored states moved with the old gravity until now
+        gravity_ = gravity;
+    }
+    if (collisionEnabled && !particles_.empty()) {
+        StepEach(dt, Vector3{0, -9.81f, 0} * (gravityModifier * dt));
+    } else {
+        clock_.time += dt;
+        clock_.moment += static_cast<double>(dt) * clock_.time;
+        if (clock_.time >= lastDeath_) Clear();  // all dead
+        else if (particles_.size() >= compactAt_) RemoveDead();
+    }
+    if (!emitting_ && particles_.empty()) playing_ = false;
+    if (!events_.empty() && sendCollisionMessages) DispatchEvents();
+}
+
+// One step of every particle with its collisions; g is this step's change of velocity.
+void ParticleSystem::StepEach(float dt, Vector3 g) {
+    WorldCaster caster(engine::Runtime::Current());
+    const Clock before = clock_;
+    clock_.time += dt;
+    clock_.moment += static_cast<double>(dt) * clock_.time;
     size_t w = 0;
+    nextDeath_ = kNever;
+    lastDeath_ = -kNever;
     for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
+        if (deathAt_[i] <= before.time) continue;  // died while no collision was on
+        Particle p = At(i, before);
         p.age += dt;
         if (p.age >= p.lifetime) continue;
         p.velocity += g;
         Vector3 from = p.position;
         p.position += p.velocity * dt;
-        if (caster) Collide(*caster, p, from);
+        Collide(caster, p, from);
         if (p.age >= p.lifetime) continue;
-        particles_[w++] = p;
+        particles_[w] = p;
+        since_[w] = clock_;
+        deathAt_[w] = clock_.time + (static_cast<double>(p.lifetime) - p.age);
+        nextDeath_ = std::min(nextDeath_, deathAt_[w]);
+        lastDeath_ = std::max(lastDeath_, deathAt_[w]);
+        ++w;
     }
     particles_.resize(w);
-    if (!emitting_ && particles_.empty()) playing_ = false;
-    if (!events_.empty() && sendCollisionMessages) DispatchEvents();
+    since_.resize(w);
+    deathAt_.resize(w);
+    dead_ = 0;
+    compactAt_ = std::max(kCompactMin, 2 * w);
 }
 
 void ParticleSystem::Collide(const WorldCaster& caster, Particle& p, Vector3 from) {
@@ -169,14 +296,16 @@ void ParticleSystem::DispatchEvents() {
 }
 
 void ParticleSystem::Draw() {
-    if (particles_.empty()) return;
+    if (particleCount() == 0) return;
     auto* rt = engine::Runtime::CurrentOrNull();
     if (!rt) return;
     auto& world = rt->Service<render::RenderWorld>();
     // Headless frames are thrown away: nobody reads the billboards.
     if (world.framesDiscarded) return;
     auto& batch = world.world;
-    for (auto& p : particles_) {
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        if (!Alive(i)) continue;
+        const Particle p = Current(i);
         float t = p.age / p.lifetime;
         Color c = p.color;
         if (colorOverLifetimeEnabled) c = c * colorOverLifetime.Evaluate(t);

@@ -90,14 +90,15 @@ public:
     // Stops emitting; live particles finish their lives (or vanish when clear).
     void Stop(bool clear = false);
     void Pause() { paused_ = true; }
-    void Clear() { particles_.clear(); }
+    void Clear();
     // Emits count particles now (even when stopped).
     void Emit(int count);
-    bool isPlaying() const { return playing_ && !paused_ && (emitting_ || !particles_.empty()); }
+    bool isPlaying() const { return playing_ && !paused_ && (emitting_ || particleCount() > 0); }
     bool isEmitting() const { return playing_ && emitting_; }
     bool isPaused() const { return paused_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    int particleCount() const;
+    // The live particles as they are now.
+    const std::vector<Particle>& particles() const;
     // Adds a particle with the given state (tests, scripted effects).
     void AddParticle(const Particle& p);
     // Collision events of the last step with this object, appended; returns how many.
@@ -114,17 +115,45 @@ public:
     void FixedUpdate() override;
 
 private:
-    void EmitOne();
+    // Where a particle's stored state holds: the system's clock then.  Without collision
+    // nothing but gravity changes a particle's flight, so such a step only moves the
+    // clock and deaths; a particle is worked out from its stored state when it is read
+    // or drawn.  A collision step brings every particle up to the clock.
+    struct Clock {
+        double time = 0;    // seconds simulated
+        double moment = 0;  // sum over the steps of dt x the time at the step's end
+    };
+    static constexpr double kNever = 1e300;
+    static constexpr size_t kCompactMin = 32;
+    void EmitMany(int count);
+    void Append(const Particle& p);
+    Particle At(size_t i, const Clock& now) const;
+    Particle Current(size_t i) const { return At(i, clock_); }
+    bool Alive(size_t i) const { return deathAt_[i] > clock_.time; }
+    void StepEach(float dt, Vector3 g);
+    void CountDeaths() const;
+    void RemoveDead();
+    void Settle();
     void Collide(const WorldCaster& caster, Particle& p, Vector3 from);
     void DispatchEvents();
     void Draw();
 
-    std::vector<Particle> particles_;
-    std::vector<engine::ParticleCollisionEvent> events_;
+    // What every step reads first, together.
     bool playing_ = false, emitting_ = false, paused_ = false;
+    std::vector<engine::ParticleCollisionEvent> events_;
+    std::vector<Particle> particles_;  // each as at since_[i]; the dead stay until RemoveDead
+    std::vector<Clock> since_;
+    std::vector<double> deathAt_;      // clock time at which each dies
+    mutable size_t dead_ = 0;          // of those dead by nextDeath_'s last count
+    mutable double nextDeath_ = kNever;
+    double lastDeath_ = -kNever;
+    size_t compactAt_ = kCompactMin;   // store size at which the dead are swept out
+    Clock clock_;
+    Vector3 gravity_;                  // acceleration the stored states move with
     float cycleTime_ = 0, emitAccumulator_ = 0;
     size_t nextBurst_ = 0;
     int drawerId_ = 0;
+    mutable std::vector<Particle> view_;
 };
 
 }  // namespace fx

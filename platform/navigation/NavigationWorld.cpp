@@ -37,6 +37,11 @@ constexpr float kMaxAgentRadius = 2.0f;
 constexpr float kAttachHalfExtents[3] = {2.0f, 3.0f, 2.0f};
 // Targets further than this from the mesh are refused.
 constexpr float kTargetHalfExtents[3] = {4.0f, 8.0f, 4.0f};
+// Avoidance sampling patterns, and the count of walking agents above which a crowd
+// uses the coarser one.
+constexpr unsigned char kAvoidanceFine = 3;
+constexpr unsigned char kAvoidanceCrowded = 2;
+constexpr int kCrowdedAgents = 40;
 
 struct AgentRec {
     NavMeshAgent* agent = nullptr;
@@ -212,7 +217,7 @@ struct NavigationWorld::Impl {
         p.pathOptimizationRange = p.radius * 30.0f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
                         DT_CROWD_SEPARATION;
-        p.obstacleAvoidanceType = 3;
+        p.obstacleAvoidanceType = kAvoidanceFine;
         p.separationWeight = 2.0f;
         p.queryFilterType = static_cast<unsigned char>(filter);
         return p;
@@ -226,10 +231,13 @@ struct NavigationWorld::Impl {
         }
         dtObstacleAvoidanceParams params = *crowd->getObstacleAvoidanceParams(0);
         params.velBias = 0.5f;
-        params.adaptiveDivs = 7;
+        params.adaptiveDivs = 7;  // 45 samples
         params.adaptiveRings = 2;
         params.adaptiveDepth = 3;
-        crowd->setObstacleAvoidanceParams(3, &params);
+        crowd->setObstacleAvoidanceParams(kAvoidanceFine, &params);
+        params.adaptiveDivs = 5;  // 22 samples
+        params.adaptiveDepth = 2;
+        crowd->setObstacleAvoidanceParams(kAvoidanceCrowded, &params);
         for (size_t i = 0; i < filterMasks.size(); ++i) *crowd->getEditableFilter(static_cast<int>(i)) = Filter(filterMasks[i]);
         return true;
     }
@@ -293,6 +301,29 @@ struct NavigationWorld::Impl {
             crowd->requestMoveVelocity(r.index, zero);
         }
         return true;
+    }
+    // Sets each agent's avoidance for the coming step.  One that wants no speed (no
+    // target, stopped, speed 0) would sample every velocity only to keep standing: it is
+    // left out of the sampling, yet still an obstacle for the others and still pushed out
+    // of overlaps.  A large crowd samples fewer velocities each: the step's collision pass
+    // keeps them apart, and the finer pattern costs twice as much for every walker.
+    void PrepareAvoidance() {
+        int moving = 0;
+        for (auto& a : agents) {
+            if (a->index < 0) continue;
+            dtCrowdAgent* ag = crowd->getEditableAgent(a->index);
+            const bool still = ag->params.maxSpeed <= 0 || ag->targetState == DT_CROWDAGENT_TARGET_NONE ||
+                               (ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY && dtVlenSqr(ag->targetPos) <= 0);
+            if (still)
+                ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+            else {
+                ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+                ++moving;
+            }
+        }
+        const unsigned char quality = moving > kCrowdedAgents ? kAvoidanceCrowded : kAvoidanceFine;
+        for (auto& a : agents)
+            if (a->index >= 0) crowd->getEditableAgent(a->index)->params.obstacleAvoidanceType = quality;
     }
     const dtCrowdAgent* Crowd(const AgentRec& r) const { return r.index >= 0 && crowd ? crowd->getAgent(r.index) : nullptr; }
 };
@@ -695,6 +726,7 @@ void NavigationWorld::UpdateAgents(float dt) {
         if ((now - a->written).sqrMagnitude() > 1e-8f) im.Attach(*a, now - Vector3{0, a->agent->baseOffset(), 0}, true);
     }
     if (dt <= 0) return;
+    im.PrepareAvoidance();
     im.crowd->update(dt, nullptr);
     for (auto& ap : im.agents) {
         AgentRec& r = *ap;

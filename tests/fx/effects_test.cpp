@@ -51,6 +51,47 @@ TEST_F(EffectsTest, ParticlesDieAtTheEndOfTheirLifeAndAStoppedSystemEnds) {
     EXPECT_FALSE(ps->isPlaying());
 }
 
+// A system without collision works its particles out from where they started; one
+// with collision steps each.  Both give the same flights and deaths, through steps of
+// different lengths, a change of gravity and collision switched on and off again.
+TEST_F(EffectsTest, FlightWithoutCollisionMatchesTheStepByStepFlight) {
+    auto make = [](bool collide) {
+        auto* ps = (new GameObject("Fx"))->AddComponent<fx::ParticleSystem>();
+        ps->Stop(true);
+        ps->rateOverTime = 0;
+        ps->gravityModifier = 1;
+        ps->collisionEnabled = collide;
+        ps->collidesWith = 0;  // nothing to hit: only the stepping differs
+        for (int i = 0; i < 8; ++i) {
+            fx::Particle p;
+            p.position = {static_cast<float>(i), 1, 0};
+            p.velocity = {1, 4.0f + static_cast<float>(i), -2};
+            p.lifetime = 0.105f + 0.1f * static_cast<float>(i);
+            ps->AddParticle(p);
+        }
+        return ps;
+    };
+    fx::ParticleSystem* stepped = make(true);
+    fx::ParticleSystem* worked = make(false);
+    const float steps[] = {0.02f, 0.01f, 0.035f};
+    for (int k = 0; k < 60; ++k) {
+        if (k == 20) stepped->gravityModifier = worked->gravityModifier = 0.4f;
+        worked->collisionEnabled = k >= 30 && k < 34;
+        float dt = steps[k % 3];
+        stepped->Simulate(dt);
+        worked->Simulate(dt);
+        ASSERT_EQ(worked->particleCount(), stepped->particleCount()) << "step " << k;
+        auto a = stepped->particles(), b = worked->particles();
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_LT(Vector3::Distance(a[i].position, b[i].position), 1e-3f) << "step " << k;
+            EXPECT_LT(Vector3::Distance(a[i].velocity, b[i].velocity), 1e-4f) << "step " << k;
+            EXPECT_NEAR(a[i].age, b[i].age, 1e-5f);
+        }
+    }
+    EXPECT_EQ(worked->particleCount(), 0);
+    EXPECT_FALSE(worked->isPlaying());
+}
+
 TEST_F(EffectsTest, LiveParticlesAreDrawnAsBillboardsFadingByColourOverLife) {
     auto* ps = (new GameObject("Fx"))->AddComponent<fx::ParticleSystem>();
     ps->Stop(true);

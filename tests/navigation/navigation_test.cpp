@@ -2,10 +2,12 @@
 // disabling and warping, bad levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -368,4 +370,45 @@ TEST(NavigationTest, WalkerSwitchesToPhysicsAndBackToWalking) {
     rt.RunFrames(60 * 6);
     EXPECT_LT(Vector3::Distance(g->transform().position(), {0, 0, 4}), 0.3f);
     EXPECT_NEAR(rb->position().y, 0, 0.15f);  // the body followed the walk
+}
+
+// Fifty candles walk at one point from a block in front of it, as at the player: a
+// crowd large enough to sample its avoidance coarsely.  On the way no two stand more
+// than a little inside each other, the first gets there in about the time a lone
+// walker would, and the rest close in around it.
+TEST(NavigationTest, CrowdWalkingAtOnePointKeepsApartAndClosesIn) {
+    Runtime rt;
+    auto* level = new GameObject("Level");
+    level->AddComponent<NavMeshSurface>();
+    Box("Floor", &level->transform(), {0, -0.5f, 0}, {30, 1, 40});
+    const Vector3 target{0, 0, -10};
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 50; ++i) {
+        Vector3 at{-9.0f + 2.0f * static_cast<float>(i % 10), 0, 6.0f + 2.0f * static_cast<float>(i / 10)};
+        NavMeshAgent* a = Walker("candle", at);
+        a->SetSpeed(2);
+        a->SetRadius(0.4f);
+        a->SetStoppingDistance(0.5f);
+        ASSERT_TRUE(a->SetDestination(target));
+        agents.push_back(a);
+    }
+    float closest = 1e9f;
+    int firstThere = -1;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        rt.Tick();
+        for (size_t i = 0; i < agents.size(); ++i) {
+            Vector3 p = agents[i]->transform().position();
+            if (firstThere < 0 && Vector3::Distance(p, target) < 1.0f) firstThere = frame;
+            for (size_t j = i + 1; firstThere < 0 && j < agents.size(); ++j) {
+                Vector3 d = p - agents[j]->transform().position();
+                closest = std::min(closest, std::sqrt(d.x * d.x + d.z * d.z));
+            }
+        }
+    }
+    EXPECT_GT(closest, 0.3f) << "two walkers of radius 0.4 overlapped on the way";
+    ASSERT_GE(firstThere, 0);
+    EXPECT_LT(firstThere, 60 * 10);  // 16 units at 2 units/s
+    int near = 0;
+    for (NavMeshAgent* a : agents) near += Vector3::Distance(a->transform().position(), target) < 5.0f;
+    EXPECT_GE(near, 30);
 }
