@@ -109,16 +109,23 @@ fs::path Resources::Locate(const std::string& path, const std::vector<std::strin
     return {};
 }
 
+namespace {
+fs::path LocateTemplate(const std::string& path, bool reportMissing) {
+    fs::path file = Resources::Locate(path, {".json"});
+    if (file.empty() && reportMissing) {
+        LoadContext::CountError();
+        Log::Error("[resources] no template \"" + path + "\" under " + Resources::Root().string());
+    }
+    return file;
+}
+}  // namespace
+
 TemplateRef Resources::LoadTemplate(const std::string& path, bool reportMissing) {
     ResourceState& s = S();
     auto key = std::make_pair(std::type_index(typeid(Template)), path);
     if (auto it = s.cache.find(key); it != s.cache.end()) return std::static_pointer_cast<const Template>(it->second);
-    fs::path file = Locate(path, {".json"});
-    if (file.empty()) {
-        if (reportMissing) LoadContext::CountError();
-        if (reportMissing) Log::Error("[resources] no template \"" + path + "\" under " + Root().string());
-        return nullptr;
-    }
+    fs::path file = LocateTemplate(path, reportMissing);
+    if (file.empty()) return nullptr;
     if (s.loadingTemplates.count(path)) {
         LoadContext::CountError();
         Log::Error("[resources] " + Relative(file) + ": template refers to itself");
@@ -139,12 +146,8 @@ TemplateRef Resources::LoadTemplateOnFirstUse(const std::string& path, bool repo
     ResourceState& s = S();
     auto key = std::make_pair(std::type_index(typeid(DeferredTemplateKind)), path);
     if (auto it = s.cache.find(key); it != s.cache.end()) return std::static_pointer_cast<const Template>(it->second);
-    fs::path file = Locate(path, {".json"});
-    if (file.empty()) {
-        if (reportMissing) LoadContext::CountError();
-        if (reportMissing) Log::Error("[resources] no template \"" + path + "\" under " + Root().string());
-        return nullptr;
-    }
+    fs::path file = LocateTemplate(path, reportMissing);
+    if (file.empty()) return nullptr;
     TemplateRef t = Template::Deferred(file.string(), Relative(file));
     s.cache[key] = t;
     return t;

@@ -112,6 +112,14 @@ void ParticleSystem::CountDeaths() const {
     }
 }
 
+void ParticleSystem::KeepFirst(size_t n) {
+    particles_.resize(n);
+    since_.resize(n);
+    deathAt_.resize(n);
+    dead_ = 0;
+    compactAt_ = std::max(kCompactMin, 2 * n);
+}
+
 // The dead stay in place until the store has doubled since the last sweep: particles
 // die about in the order they were born, so removing each at once would shift the
 // rest at every step.
@@ -130,11 +138,7 @@ void ParticleSystem::RemoveDead() {
         lastDeath_ = std::max(lastDeath_, deathAt_[w]);
         ++w;
     }
-    particles_.resize(w);
-    since_.resize(w);
-    deathAt_.resize(w);
-    dead_ = 0;
-    compactAt_ = std::max(kCompactMin, 2 * w);
+    KeepFirst(w);
     if (w == 0) clock_ = {};  // keeps the clock's sums small
 }
 
@@ -236,11 +240,7 @@ void ParticleSystem::StepEach(float dt, Vector3 g) {
         lastDeath_ = std::max(lastDeath_, deathAt_[w]);
         ++w;
     }
-    particles_.resize(w);
-    since_.resize(w);
-    deathAt_.resize(w);
-    dead_ = 0;
-    compactAt_ = std::max(kCompactMin, 2 * w);
+    KeepFirst(w);
 }
 
 void ParticleSystem::Collide(const WorldCaster& caster, Particle& p, Vector3 from) {

@@ -133,6 +133,8 @@ private:
     void StepEach(float dt, Vector3 g);
     void CountDeaths() const;
     void RemoveDead();
+    // Drops all but the first n stored particles, all of them alive, and sets the next sweep.
+    void KeepFirst(size_t n);
     void Settle();
     void Collide(const WorldCaster& caster, Particle& p, Vector3 from);
     void DispatchEvents();
