@@ -49,6 +49,17 @@ bool Image::SavePng(const std::string& file) const {
 }
 
 namespace {
+// A file's pixels take four bytes each here, and stb holds two or three copies while it
+// decodes: a few kilobytes of PNG can claim gigabytes.  No texture of the game comes
+// near this many pixels, nor does a screenshot.
+constexpr long long kMaxPixels = 4096LL * 4096;
+
+bool FitsTheLimit(int width, int height) {
+    if (static_cast<long long>(width) * height <= kMaxPixels) return true;
+    stbi__err("image too large", "");
+    return false;
+}
+
 // Takes stb's rows (top first) into an Image (bottom first) and frees them.
 Image FromStbPixels(Image img, unsigned char* data) {
     if (!data) return Image{};
@@ -64,6 +75,7 @@ Image FromStbPixels(Image img, unsigned char* data) {
 Image Image::LoadPng(const std::string& file) {
     Image img;
     int n = 0;
+    if (stbi_info(file.c_str(), &img.width, &img.height, &n) && !FitsTheLimit(img.width, img.height)) return Image{};
     unsigned char* data = stbi_load(file.c_str(), &img.width, &img.height, &n, 4);
     return FromStbPixels(img, data);
 }
@@ -72,7 +84,10 @@ Image Image::DecodePng(const unsigned char* bytes, size_t size) {
     Image img;
     int n = 0;
     if (size > static_cast<size_t>(INT32_MAX)) return Image{};
-    unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &img.width, &img.height, &n, 4);
+    const int length = static_cast<int>(size);
+    if (stbi_info_from_memory(bytes, length, &img.width, &img.height, &n) && !FitsTheLimit(img.width, img.height))
+        return Image{};
+    unsigned char* data = stbi_load_from_memory(bytes, length, &img.width, &img.height, &n, 4);
     return FromStbPixels(img, data);
 }
 

@@ -367,6 +367,29 @@ std::string Chunk(const char* type, const std::string& body) {
     return o + type + body + std::string(4, '\0');  // the decoder does not check CRCs
 }
 
+// A black one-bit grey PNG of side x side, its data in stored (uncompressed) deflate blocks.
+std::string BlackPng(uint32_t side) {
+    auto be32 = [](uint32_t v) {
+        std::string o;
+        for (int i = 3; i >= 0; --i) o += static_cast<char>((v >> (8 * i)) & 255);
+        return o;
+    };
+    const std::string raw(static_cast<size_t>(side) * (1 + (side + 7) / 8), '\0');  // filter 0, zero bits
+    std::string z = "\x78\x01";
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        z += static_cast<char>(at + n == raw.size() ? 1 : 0);
+        z += static_cast<char>(n & 255);
+        z += static_cast<char>(n >> 8);
+        z += static_cast<char>(~n & 255);
+        z += static_cast<char>((~n >> 8) & 255);
+        z += raw.substr(at, n);
+    }
+    z += std::string(4, '\0');  // nor the Adler sum
+    return "\x89PNG\r\n\x1a\n" + Chunk("IHDR", be32(side) + be32(side) + std::string("\x01\x00\x00\x00\x00", 5)) +
+           Chunk("IDAT", z) + Chunk("IEND", "");
+}
+
 }  // namespace
 
 // A PNG cut short anywhere, or one whose image data chunk is empty (stb_image then
@@ -416,5 +439,35 @@ TEST(PngLoading, TruncatedFilesAreNoImageAndOneErrorLine) {
         EXPECT_EQ(log.Count("PNG ()"), 0) << c.name;  // a reason is always given
     }
     Resources::ClearCache();
+    fs::remove_all(dir);
+}
+
+// A few kilobytes of PNG can claim a picture of gigabytes (fuzz_png ran out of memory on
+// one): more than 4096 x 4096 pixels is refused before decoding, with the reason.
+TEST(PngLoading, PicturesOverTheLimitAreRefusedBeforeDecoding) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("douse_bigpng_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Resources::SetRoot(dir);
+    Resources::ClearCache();
+    for (uint32_t side : {64u, 4100u}) {
+        const std::string png = BlackPng(side);
+        Image img = Image::DecodePng(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+        std::ofstream(dir / "Big.png", std::ios::binary) << png;
+        LogCapture log;
+        TextureRef t = LoadTexture("Big");
+        Resources::ClearCache();
+        ASSERT_TRUE(t);
+        if (side == 64) {
+            EXPECT_EQ(img.width, 64);
+            EXPECT_EQ(img.GetPixel(5, 5).r, 0.0f);
+            EXPECT_FALSE(t->isPlaceholder());
+            continue;
+        }
+        EXPECT_EQ(img.width, 0);
+        EXPECT_TRUE(img.rgba.empty());
+        EXPECT_TRUE(t->isPlaceholder());
+        EXPECT_EQ(log.Count("image too large", LogLevel::Error), 1);
+    }
     fs::remove_all(dir);
 }
