@@ -47,10 +47,11 @@ std::shared_ptr<detail::TweenCore> TweenManager::Create(float duration) {
 }
 
 void TweenManager::Update() {
-    std::erase_if(tweens_, [](const auto& t) { return !t->active; });
+    // Killed tweens leave in the one sweep after the pass (the pass skips them), so the
+    // list is walked once a frame rather than twice.
     const double scaled = runtime_.deltaTime();
     const double real = runtime_.unscaledDeltaTime();
-    // Raw pointers are safe here: tweens leave the list only at the two sweeps of this
+    // Raw pointers are safe here: tweens leave the list only at the sweep of this
     // function, and callbacks may append (which moves the shared pointers, not the tweens).
     for (size_t i = 0, n = tweens_.size(); i < n; ++i) {
         detail::TweenCore* t = tweens_[i].get();

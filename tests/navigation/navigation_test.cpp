@@ -412,3 +412,52 @@ TEST(NavigationTest, CrowdWalkingAtOnePointKeepsApartAndClosesIn) {
     for (NavMeshAgent* a : agents) near += Vector3::Distance(a->transform().position(), target) < 5.0f;
     EXPECT_GE(near, 30);
 }
+
+// Walkers far from everything go straight at the speed they ask for; once two come within
+// each other's reach they steer round each other (pushed apart only, two walkers on one
+// line would block each other).  Pairs: head-on, and one overtaking a slower one.
+TEST(NavigationTest, LoneWalkersGoStraightAndAvoidOnceTheyMeet) {
+    struct Case {
+        const char* name;
+        Vector3 fromA, toA, fromB, toB;
+        float speedB;
+    };
+    const Case cases[] = {
+        {"head-on", {0, 0, -15}, {0, 0, 15}, {0, 0, 15}, {0, 0, -15}, 2.0f},
+        {"overtaking", {0, 0, -18}, {0, 0, 18}, {0, 0, -8}, {0, 0, 18}, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        auto* level = new GameObject("Level");
+        level->AddComponent<NavMeshSurface>();
+        Box("Floor", &level->transform(), {0, -0.5f, 0}, {30, 1, 44});
+        NavMeshAgent* a = Walker("a", c.fromA);
+        NavMeshAgent* b = Walker("b", c.fromB);
+        for (NavMeshAgent* w : {a, b}) {
+            w->SetRadius(0.4f);
+            w->SetAcceleration(8);
+        }
+        a->SetSpeed(2);
+        b->SetSpeed(c.speedB);
+        ASSERT_TRUE(a->SetDestination(c.toA));
+        ASSERT_TRUE(b->SetDestination(c.toB));
+        float closest = 1e9f, drift = 0;
+        bool met = false;
+        int aThere = -1;
+        for (int frame = 0; frame < 60 * 25 && aThere < 0; ++frame) {
+            rt.Tick();
+            Vector3 pa = a->transform().position(), pb = b->transform().position();
+            Vector3 d = pa - pb;
+            const float apart = std::sqrt(d.x * d.x + d.z * d.z);
+            closest = std::min(closest, apart);
+            // Until they first come within reach (12 radii) a walker keeps to its line.
+            met = met || apart <= 6.0f;
+            if (!met) drift = std::max(drift, std::fabs(pa.x - c.fromA.x));
+            if (Vector3::Distance(pa, c.toA) < 0.3f) aThere = frame;
+        }
+        EXPECT_GT(closest, 0.8f) << "the two walkers of radius 0.4 touched";
+        EXPECT_LT(drift, 0.01f) << "a lone walker left its straight line";
+        EXPECT_GE(aThere, 0) << "not there in 25 s (30 to 36 units at 2 units/s, with the detour)";
+    }
+}
