@@ -45,7 +45,12 @@ void Scene::AddRoot(GameObject* g, int index) {
         roots_.insert(roots_.begin() + index, g);
 }
 
-void Scene::RemoveRoot(GameObject* g) { std::erase(roots_, g); }
+void Scene::RemoveRoot(GameObject* g) {
+    // Searched from the newest: what leaves is mostly what came lately (splashes, drops)
+    // among a thousand roots that stay.  A root is listed once.
+    auto it = std::find(roots_.rbegin(), roots_.rend(), g);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
 
 void Scene::SetRootIndex(GameObject* g, int index) {
     RemoveRoot(g);

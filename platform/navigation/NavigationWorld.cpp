@@ -311,58 +311,22 @@ struct NavigationWorld::Impl {
     // keeps them apart, and the finer pattern costs twice as much for every walker.
     void PrepareAvoidance() {
         int moving = 0;
-        walkers.clear();
-        spots.clear();
         for (auto& a : agents) {
             if (a->index < 0) continue;
             dtCrowdAgent* ag = crowd->getEditableAgent(a->index);
-            spots.push_back(ag);
             const bool still = ag->params.maxSpeed <= 0 || ag->targetState == DT_CROWDAGENT_TARGET_NONE ||
                                (ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY && dtVlenSqr(ag->targetPos) <= 0);
             if (still)
                 ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
             else {
                 ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-                walkers.push_back(ag);
                 ++moving;
             }
         }
         const unsigned char quality = moving > kCrowdedAgents ? kAvoidanceCrowded : kAvoidanceFine;
         for (auto& a : agents)
             if (a->index >= 0) crowd->getEditableAgent(a->index)->params.obstacleAvoidanceType = quality;
-        LeaveLoneWalkersUnsampled();
     }
-    // A walker with nothing to avoid (no agent within its query range, no wall segment
-    // near it) would only sample its way back to the velocity it asked for: it takes that
-    // velocity as it is.  The crowd gathers neighbours and walls from the positions and
-    // boundaries as they stand before its step, so both are read the same way here; a
-    // boundary the step is about to refresh keeps the sampling, as its walls are unknown.
-    void LeaveLoneWalkersUnsampled() {
-        if (walkers.empty()) return;
-        std::sort(spots.begin(), spots.end(), [](const dtCrowdAgent* a, const dtCrowdAgent* b) { return a->npos[0] < b->npos[0]; });
-        constexpr float kMargin = 1.001f;  // errs towards sampling
-        for (dtCrowdAgent* ag : walkers) {
-            if (ag->boundary.getSegmentCount() > 0) continue;
-            const float range = ag->params.collisionQueryRange;
-            const float refresh = range * 0.25f;
-            if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) * kMargin > refresh * refresh) continue;
-            if (!ag->boundary.isValid(query.get(), crowd->getFilter(ag->params.queryFilterType))) continue;
-            const float reach = range * kMargin;
-            auto first = std::lower_bound(spots.begin(), spots.end(), ag->npos[0] - reach,
-                                          [](const dtCrowdAgent* o, float x) { return o->npos[0] < x; });
-            bool alone = true;
-            for (auto it = first; it != spots.end() && (*it)->npos[0] <= ag->npos[0] + reach; ++it) {
-                const dtCrowdAgent* o = *it;
-                if (o == ag) continue;
-                if (std::fabs(ag->npos[1] - o->npos[1]) * kMargin >= (ag->params.height + o->params.height) * 0.5f) continue;
-                if (dtVdist2DSqr(ag->npos, o->npos) > reach * reach) continue;
-                alone = false;
-                break;
-            }
-            if (alone) ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
-        }
-    }
-    std::vector<dtCrowdAgent*> walkers, spots;  // reused by PrepareAvoidance
     const dtCrowdAgent* Crowd(const AgentRec& r) const { return r.index >= 0 && crowd ? crowd->getAgent(r.index) : nullptr; }
 };
 
