@@ -99,6 +99,12 @@ namespace {
 // fetched early so that the flags are at hand when the pass reaches them.
 constexpr size_t kPrefetchComponent = 16, kPrefetchObject = 8;
 
+// The filter of the components that died in a frame: 1,024 bits, one per address hash.
+constexpr size_t kDeadFilterWords = 16;
+inline size_t DeadFilterBit(const Component* c) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull >> 54);
+}
+
 #if defined(__GNUC__)
 inline void Prefetch(const void* p) { __builtin_prefetch(p, 0, 1); }
 #else
@@ -222,11 +228,25 @@ void Runtime::EndOfFrame() {
 void Runtime::DropDeadHooks() {
     if (deadHooked_.empty()) return;
     // Matched by address against the few that died: the lists' components stay unread.
+    // A list is walked only when one of them was in it, and a bit per address hash turns
+    // away almost every live entry before the search.
     std::sort(deadHooked_.begin(), deadHooked_.end(), std::less<>());
-    auto dead = [this](Component* c) { return std::binary_search(deadHooked_.begin(), deadHooked_.end(), c, std::less<>()); };
-    std::erase_if(updateHooks_, dead);
-    std::erase_if(lateUpdateHooks_, dead);
-    std::erase_if(fixedUpdateHooks_, dead);
+    // (They are freed only after this, with the graveyards.)
+    unsigned lists = 0;
+    uint64_t seen[kDeadFilterWords] = {};
+    for (Component* c : deadHooked_) {
+        lists |= c->hooks_;
+        const size_t bit = DeadFilterBit(c);
+        seen[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+    auto dead = [this, &seen](Component* c) {
+        const size_t bit = DeadFilterBit(c);
+        if (!(seen[bit / 64] >> (bit % 64) & 1)) return false;
+        return std::binary_search(deadHooked_.begin(), deadHooked_.end(), c, std::less<>());
+    };
+    if (lists & kHookUpdate) std::erase_if(updateHooks_, dead);
+    if (lists & kHookLateUpdate) std::erase_if(lateUpdateHooks_, dead);
+    if (lists & kHookFixedUpdate) std::erase_if(fixedUpdateHooks_, dead);
     deadHooked_.clear();
 }
 
