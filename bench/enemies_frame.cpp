@@ -188,6 +188,7 @@ void RunLevel(benchmark::State& state, int enemies, int drops, bool everyProject
     state.counters["walking"] = walking;
     if (thrower) state.counters["thrown_live"] = thrower->Live();
     state.counters["contacts_per_frame"] = static_cast<double>(g_hits) / std::max<size_t>(ms.size(), 1);
+    state.counters["pairs"] = level.rt.Service<PhysicsWorld>().pairCount();  // broadphase pairs at the end
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         state.counters["median_ms"] = ms[ms.size() / 2];
