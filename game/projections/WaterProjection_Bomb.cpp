@@ -1,6 +1,5 @@
 #include "game/projections/WaterProjection_Bomb.h"
 
-#include "platform/engine/Layers.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Physics.h"
@@ -44,9 +43,6 @@ void WaterProjection_Bomb::Explode() {
     if (engine::SphereCollider* s = _sphereCollider.get()) {
         if (engine::Rigidbody* rb = s->attachedRigidbody()) rb->SetIsKinematic(true);
         s->SetIsTrigger(true);
-        // Spent, it lingers only for the splash: nothing reads its overlaps with the floor,
-        // props or the player, while other projections' volumes and enemies still meet it.
-        s->SetExcludeLayers(engine::Layers::GetMask({"Default", "Player", "Ground", "Prop"}));
     }
     const Vector3 center = transform().position();
     const float r = _targetedRadiusExplosion;
