@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <map>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -33,10 +36,25 @@ constexpr int kCompound = 2;     // a body whose contacts name the child
 constexpr int kTrigger = 4;      // its lone shape is a trigger
 constexpr int kHasBody = 8;      // a body, or a shape moving with one
 constexpr int kDynamic = 16;     // a dynamic body
+constexpr int kExcludes = 32;    // it excludes some layers: the pair filter reads its record
+
+// The layers of an object and the layers it excludes, from its record.
+void LayersOf(const btBroadphaseProxy* p, unsigned& layers, unsigned& excludes) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() == kShapeObject) {
+        const auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+        layers = r->layers;
+        excludes = r->excludes;
+    } else {
+        const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        layers = b->layers;
+        excludes = b->excludes;
+    }
+}
 
 btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 
-std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
+std::unique_ptr<btCollisionShape> MakeShapeOfKind(ColliderRec& r) {
     const ShapeDims& d = r.dims;
     switch (r.collider->kind()) {
         case Collider::Kind::Sphere: return std::make_unique<btSphereShape>(d.radius);
@@ -62,6 +80,25 @@ std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
     }
     return nullptr;
 }
+
+// Each shape names its record, and tells in its user index whether it excludes layers.
+std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
+    std::unique_ptr<btCollisionShape> shape = MakeShapeOfKind(r);
+    if (shape) {
+        shape->setUserPointer(&r);
+        shape->setUserIndex(r.excludes ? 1 : 0);
+    }
+    return shape;
+}
+
+// The shapes of a body of several meet the other side one by one: a pair of them that
+// the other body's filter let through is dropped here when either excludes the other.
+bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
+    if (a->getUserIndex() != 1 && b->getUserIndex() != 1) return true;
+    const auto* ra = static_cast<const ColliderRec*>(a->getUserPointer());
+    const auto* rb = static_cast<const ColliderRec*>(b->getUserPointer());
+    return !ra || !rb || !((ra->excludes & rb->layers) || (rb->excludes & ra->layers));
+}
 }  // namespace
 
 // ------------------------------------------------------------------ records
@@ -84,7 +121,41 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
     // Trigger overlaps need a body on one side, contacts a dynamic body.
     if (any & kTrigger ? !(any & kHasBody) : !(any & kDynamic)) return false;
     // A body's own shapes never meet.
-    return !((f0 & kHasBody) && (f1 & kHasBody) && p0->m_collisionFilterMask == p1->m_collisionFilterMask);
+    if ((f0 & kHasBody) && (f1 & kHasBody) && p0->m_collisionFilterMask == p1->m_collisionFilterMask) return false;
+    if (!(any & kExcludes)) return true;
+    // Only now the records: a side drops the pair when every layer of the other is excluded.
+    unsigned layers0, excludes0, layers1, excludes1;
+    LayersOf(p0, layers0, excludes0);
+    LayersOf(p1, layers1, excludes1);
+    return !((layers1 && !(layers1 & ~excludes0)) || (layers0 && !(layers0 & ~excludes1)));
+}
+
+void PhysicsWorld::Impl::Refilter(ColliderRec& r) {
+    r.refilter = false;
+    if (r.dirty || !r.live) return;  // a rebuild reads both anew
+    const unsigned layers = Layers::MaskOf(r.collider->gameObject().layer()), excludes = r.collider->excludeLayers();
+    if (layers == r.layers && excludes == r.excludes) return;
+    r.layers = layers;
+    r.excludes = excludes;
+    if (r.shape) r.shape->setUserIndex(excludes ? 1 : 0);
+    btCollisionObject* object = r.object.get();
+    if (!r.standalone) {
+        BodyRec& b = *r.body;
+        b.layers = 0;
+        b.excludes = ~0u;
+        for (const ColliderRec* s : b.solids) {
+            b.layers |= s->layers;
+            b.excludes &= s->excludes;
+        }
+        if (!b.inWorld) return;
+        object = b.rb.get();
+    }
+    const int flags = (object->getUserIndex3() & ~kExcludes) | ((r.standalone ? excludes : r.body->excludes) ? kExcludes : 0);
+    object->setUserIndex3(flags);
+    object->getBroadphaseHandle()->m_collisionFilterGroup = flags;
+    // Bullet keeps a pair until one side leaves the broadphase: a new proxy is filtered
+    // afresh.  Pairs that stay keep their reports going (no new begin); the others end.
+    world.refreshBroadphaseProxy(object);
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
@@ -148,6 +219,8 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     }
     r.problem.clear();
     if (!ComputeDims(c, pl.scale, r.dims)) return;  // scaled to nothing: out until it grows
+    r.layers = Layers::MaskOf(c.gameObject().layer());
+    r.excludes = c.excludeLayers();
     r.shape = MakeShape(r);
     BodyRec* body = ResolveBody(c);
     r.body = body;
@@ -168,7 +241,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     r.object->setUserIndex(kShapeObject);
     r.object->setUserPointer(&r);
     r.object->setUserIndex2(r.id);
-    const int objectFlags = (c.isTrigger() ? kTrigger : 0) | (body ? kHasBody : 0);
+    const int objectFlags = (c.isTrigger() ? kTrigger : 0) | (body ? kHasBody : 0) | (r.excludes ? kExcludes : 0);
     r.object->setUserIndex3(objectFlags);
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -284,7 +357,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     rb.setUserIndex(kBodyObject);
     rb.setUserPointer(&b);
     rb.setUserIndex2(b.solids.empty() ? 0 : b.solids[0]->id);
-    const int objectFlags = (b.solids.empty() ? kNoShape : 0) | (b.compoundShape ? kCompound : 0) | kHasBody | (kinematic ? 0 : kDynamic);
+    b.layers = 0;
+    b.excludes = b.solids.empty() ? 0 : ~0u;
+    for (const ColliderRec* s : b.solids) {
+        b.layers |= s->layers;
+        b.excludes &= s->excludes;
+    }
+    const int objectFlags = (b.solids.empty() ? kNoShape : 0) | (b.compoundShape ? kCompound : 0) | kHasBody | (kinematic ? 0 : kDynamic) |
+                            (b.excludes ? kExcludes : 0);
     rb.setUserIndex3(objectFlags);
     rb.setDamping(0, 0);
     rb.setSleepingThresholds(0.1f, 0.1f);
@@ -453,6 +533,8 @@ void PhysicsWorld::Impl::Flush() {
     for (size_t i = 0, n = dirtyBodies.size(); i < n; ++i)
         if (dirtyBodies[i]->dirty) RebuildBody(*dirtyBodies[i]);
     std::erase_if(dirtyBodies, [](const BodyRec* b) { return !b->dirty; });
+    for (size_t i = 0; i < refilters.size(); ++i) Refilter(*refilters[i]);
+    refilters.clear();
     anyDirty = false;
 }
 
@@ -484,6 +566,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::mak
     impl_->world.setGravity(Bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());
+    gCompoundChildShapePairCallback = ChildShapesMeet;
+    gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
     stageId_ = runtime_.AddStageCallback(Stage::PhysicsSimulate, [this] { Step(static_cast<float>(runtime_.options().fixedDelta)); });
 }
 
@@ -517,6 +601,8 @@ int PhysicsWorld::bodyCount() const {
     return n;
 }
 
+int PhysicsWorld::pairCount() const { return impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs(); }
+
 int PhysicsWorld::colliderCount() const {
     int n = 0;
     for (auto& c : impl_->colliders) n += c->live ? 1 : 0;
@@ -543,6 +629,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!r) return;
     impl_->Detach(*r);
     std::erase(impl_->dirtyColliders, r);
+    if (r->refilter) std::erase(impl_->refilters, r);
     auto& list = impl_->colliders;
     auto& slots = impl_->colliderSlots;
     size_t i = static_cast<size_t>(r->index);
@@ -560,6 +647,14 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 void PhysicsWorld::ColliderChanged(Collider& c) {
     if (!c.rec_) return;
     impl_->MarkDirty(*c.rec_);
+}
+
+void PhysicsWorld::ColliderFilterChanged(Collider& c) {
+    ColliderRec* r = c.rec_;
+    if (!r || r->refilter) return;
+    r->refilter = true;
+    impl_->refilters.push_back(r);
+    impl_->anyDirty = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {

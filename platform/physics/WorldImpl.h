@@ -29,6 +29,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // have been rebuilt since).
     std::vector<physics_detail::ColliderRec*> dirtyColliders;
     std::vector<physics_detail::BodyRec*> dirtyBodies;
+    // Shapes whose layer or excluded layers changed, filtered again at the next flush.
+    std::vector<physics_detail::ColliderRec*> refilters;
     // Per entry of colliders and bodies (same index), what the sync reads of every one:
     // the transform and its placement version when last taken.
     struct ColliderSlot {
@@ -88,6 +90,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
     physics_detail::BodyRec* ResolveBody(const Collider& c) const;
     void DropPairs(int id);
+    // Drops the pairs the filter now refuses and finds those it now allows, keeping the rest.
+    void Refilter(physics_detail::ColliderRec& r);
     void MarkDirty(physics_detail::ColliderRec& r);
     void MarkDirty(physics_detail::BodyRec& b);
     void TakeOut(physics_detail::BodyRec& b);
