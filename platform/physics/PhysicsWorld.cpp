@@ -36,14 +36,44 @@ constexpr int kDynamic = 16;     // a dynamic body
 
 btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 
+enum class ReportHook { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
+// Whether the component's type overrides the hook (its vtable holds another function than
+// the empty one); with other compilers than GCC every component is handed every report.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+bool Handles(Component& c, ReportHook hook) {
+    using Fn = void (*)(Component*);
+    static EmptyComponent plain;
+    static const Fn empty[4] = {(Fn)(plain.*(&Component::OnTriggerEnter)), (Fn)(plain.*(&Component::OnTriggerExit)),
+                                (Fn)(plain.*(&Component::OnCollisionEnter)), (Fn)(plain.*(&Component::OnCollisionExit))};
+    Fn fn = nullptr;
+    switch (hook) {
+        case ReportHook::TriggerEnter: fn = (Fn)(c.*(&Component::OnTriggerEnter)); break;
+        case ReportHook::TriggerExit: fn = (Fn)(c.*(&Component::OnTriggerExit)); break;
+        case ReportHook::CollisionEnter: fn = (Fn)(c.*(&Component::OnCollisionEnter)); break;
+        case ReportHook::CollisionExit: fn = (Fn)(c.*(&Component::OnCollisionExit)); break;
+    }
+    return fn != empty[static_cast<int>(hook)];
+}
+#pragma GCC diagnostic pop
+#else
+bool Handles(Component&, ReportHook) { return true; }
+#endif
+
+void FitBoxMargin(btBoxShape& box, Vector3 halfExtents) {
+    float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+    if (smallest < 0.08f) box.setMargin(smallest * 0.5f);
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
     const ShapeDims& d = r.dims;
     switch (r.collider->kind()) {
         case Collider::Kind::Sphere: return std::make_unique<btSphereShape>(d.radius);
         case Collider::Kind::Box: {
             auto box = std::make_unique<btBoxShape>(Bt(d.halfExtents));
-            float smallest = std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z});
-            if (smallest < 0.08f) box->setMargin(smallest * 0.5f);
+            FitBoxMargin(*box, d.halfExtents);
             return box;
         }
         case Collider::Kind::Capsule:
@@ -61,6 +91,38 @@ std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
         }
     }
     return nullptr;
+}
+
+// Gives a shape the record's new dimensions where it stands, exactly as a new one built
+// by MakeShape would hold them; false when MakeShape would build another kind of shape.
+// The pairs' algorithms keep no dimensions, so they go on with the refitted shape.
+bool Refit(btCollisionShape& shape, const ColliderRec& r) {
+    const ShapeDims& d = r.dims;
+    const Collider::Kind kind = r.collider->kind();
+    const int type = shape.getShapeType();
+    auto take = [&shape](const btConvexInternalShape& fresh) {
+        auto& s = static_cast<btConvexInternalShape&>(shape);
+        s.setImplicitShapeDimensions(fresh.getImplicitShapeDimensions());
+        s.btConvexInternalShape::setMargin(fresh.getMargin());
+    };
+    if (kind == Collider::Kind::Sphere || (kind == Collider::Kind::Capsule && d.halfHeight <= 0)) {
+        if (type != SPHERE_SHAPE_PROXYTYPE) return false;
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(d.radius);
+        return true;
+    }
+    if (kind == Collider::Kind::Box) {
+        if (type != BOX_SHAPE_PROXYTYPE) return false;
+        btBoxShape fresh(Bt(d.halfExtents));
+        FitBoxMargin(fresh, d.halfExtents);
+        take(fresh);
+        return true;
+    }
+    if (kind != Collider::Kind::Capsule || type != CAPSULE_SHAPE_PROXYTYPE || static_cast<btCapsuleShape&>(shape).getUpAxis() != d.axis)
+        return false;
+    if (d.axis == 0) take(btCapsuleShapeX(d.radius, 2 * d.halfHeight));
+    else if (d.axis == 2) take(btCapsuleShapeZ(d.radius, 2 * d.halfHeight));
+    else take(btCapsuleShape(d.radius, 2 * d.halfHeight));
+    return true;
 }
 }  // namespace
 
@@ -88,8 +150,21 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
+    // Noted only: dozens of shapes go in a frame, and each walk of the pairs costs as
+    // much as the next report's one walk for all of them.  Instance ids are never reused,
+    // and nothing reads the pairs before that walk.
     pairsDropped = true;
-    std::erase_if(pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
+    droppedIds.push_back(id);
+    // Without steps (a paused game) the list stays short all the same.
+    if (droppedIds.size() > pairs.size() + 256) ForgetDroppedPairs();
+}
+
+void PhysicsWorld::Impl::ForgetDroppedPairs() {
+    if (droppedIds.empty()) return;
+    std::sort(droppedIds.begin(), droppedIds.end());
+    auto dropped = [this](int id) { return std::binary_search(droppedIds.begin(), droppedIds.end(), id); };
+    std::erase_if(pairs, [&dropped](const Pair& p) { return dropped(p.key.first) || dropped(p.key.second); });
+    droppedIds.clear();
 }
 
 void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
@@ -330,12 +405,11 @@ bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
         return false;
     ShapeDims dims;
     if (!ComputeDims(c, pl.scale, dims)) return false;
-    std::unique_ptr<btCollisionShape> old = std::move(r.shape);
     r.dims = std::move(dims);
-    r.shape = MakeShape(r);
-    if (!r.shape) {
-        r.shape = std::move(old);
-        return false;
+    if (!Refit(*r.shape, r)) {
+        std::unique_ptr<btCollisionShape> fresh = MakeShape(r);
+        if (!fresh) return false;
+        r.shape = std::move(fresh);
     }
     r.placement = pl;
     colliderSlots[static_cast<size_t>(r.index)].version = c.transform().placementVersion();
@@ -351,53 +425,55 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
     if (!b.inWorld || !b.rb || b.solids.empty() || !pl.position.IsFinite() || !IsFinite(pl.rotation) || !pl.scale.IsFinite())
         return false;
     Rigidbody& body = *b.body;
-    struct Next {
-        ShapeDims dims;
-        Placement placement;
-    };
-    std::vector<Next> next(b.solids.size());
+    std::vector<ReshapeNext>& next = reshapeNext;
+    next.resize(b.solids.size());
     for (size_t i = 0; i < b.solids.size(); ++i) {
         ColliderRec& s = *b.solids[i];
         Collider& c = *s.collider;
         if (!s.live || !s.shape || c.kind() == Collider::Kind::Mesh) return false;
         next[i].placement = PlacementOf(c.transform());
+        next[i].dims = ShapeDims{};
         if (!Problem(c, next[i].placement).empty() || !ComputeDims(c, next[i].placement.scale, next[i].dims)) return false;
     }
     const btTransform bodyFrame = Frame(pl.position + pl.rotation * b.comOffset, pl.rotation);
     const btTransform inv = bodyFrame.inverse();
-    std::vector<btTransform> local(b.solids.size());
     for (size_t i = 0; i < b.solids.size(); ++i)
-        local[i] = inv * Frame(FramePosition(*b.solids[i]->collider, next[i].placement), next[i].placement.rotation);
+        next[i].local = inv * Frame(FramePosition(*b.solids[i]->collider, next[i].placement), next[i].placement.rotation);
     if (!b.compound) {
         // A lone shape stays the body's own only while it sits on the centre of mass.
-        const btTransform& only = local[0];
+        const btTransform& only = next[0].local;
         if (b.solids.size() != 1 || only.getOrigin().length2() >= kSameSpot || std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) >= 1e-6f)
             return false;
     }
-    // The old shapes live until the body holds the new ones.
+    // Shapes are refitted where they can be; the old ones that cannot live until the body
+    // holds their successors.
     std::vector<std::unique_ptr<btCollisionShape>> old;
-    std::unique_ptr<btCompoundShape> oldCompound = std::move(b.compound);
+    bool refitted = true;
     for (size_t i = 0; i < b.solids.size(); ++i) {
         ColliderRec& s = *b.solids[i];
         s.dims = std::move(next[i].dims);
         s.placement = next[i].placement;
         s.version = s.collider->transform().placementVersion();
-        s.localToBody = local[i];
+        s.localToBody = next[i].local;
         s.chain.clear();
         for (const Transform* t = &s.collider->transform(); t && t != &body.transform(); t = t->parent())
             s.chain.push_back({t->localPosition(), t->localRotation(), t->localScale()});
+        if (Refit(*s.shape, s)) continue;
+        // Every kind but a mesh (left out above) has a shape.
         old.push_back(std::move(s.shape));
         s.shape = MakeShape(s);
-        if (!s.shape) {
-            // Cannot happen for these kinds; put everything back for the full rebuild.
-            s.shape = std::move(old.back());
-            b.compound = std::move(oldCompound);
-            return false;
-        }
+        refitted = false;
     }
     btCollisionShape* shape = b.solids[0]->shape.get();
-    if (oldCompound) {
+    std::unique_ptr<btCompoundShape> oldCompound;
+    if (b.compound && refitted) {
+        // The same children: their frames and bounds in the compound's tree are updated.
+        for (size_t i = 0; i < b.solids.size(); ++i) b.compound->updateChildTransform(static_cast<int>(i), b.solids[i]->localToBody, false);
+        b.compound->recalculateLocalAabb();
+        shape = b.compound.get();
+    } else if (b.compound) {
         // A fresh compound: its children are read anew by every pair's algorithm.
+        oldCompound = std::move(b.compound);
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
         for (ColliderRec* s : b.solids) b.compound->addChildShape(s->localToBody, s->shape.get());
         shape = b.compound.get();
@@ -739,6 +815,7 @@ Vector3 PhysicsWorld::Impl::PointVelocity(const ColliderRec& r, const btVector3&
 }
 
 void PhysicsWorld::Impl::Report() {
+    ForgetDroppedPairs();
     // The last step's touches stay readable while this step's are gathered.
     touches.swap(lastTouches);
     touches.clear();
@@ -876,10 +953,26 @@ void PhysicsWorld::Impl::Report() {
 
 void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
     const bool trigger = e.trigger;
+    const ReportHook hook = trigger ? (begin ? ReportHook::TriggerEnter : ReportHook::TriggerExit)
+                                    : (begin ? ReportHook::CollisionEnter : ReportHook::CollisionExit);
     for (int side = 0; side < 2; ++side) {
         Collider* self = side == 0 ? e.a.get() : e.b.get();
         Collider* other = side == 0 ? e.b.get() : e.a.get();
         if (!self || !other) return;
+        GameObject* targets[2] = {&self->gameObject(), nullptr};
+        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+        // Handles, as a receiver may destroy the others; the list is reused across reports.
+        // Only components whose type handles this report are listed: the others would do
+        // nothing with it.
+        std::vector<Handle<Component>>& receivers = receiverScratch;
+        receivers.clear();
+        for (GameObject* g : targets) {
+            if (!g || !g->activeInHierarchy()) continue;
+            g->ForEachComponent<Component>([&receivers, hook](Component* c) {
+                if (Handles(*c, hook)) receivers.emplace_back(c);
+            });
+        }
+        if (receivers.empty()) continue;
         // One report is handed out at a time: the record and its contact list are reused.
         Collision& col = collisionScratch;
         col.contacts.clear();
@@ -893,15 +986,6 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
                 const ContactPoint& p = eventPoints[k];
                 col.contacts.push_back(side == 0 ? p : ContactPoint{p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
             }
-        }
-        GameObject* targets[2] = {&self->gameObject(), nullptr};
-        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
-        // Handles, as a receiver may destroy the others; the list is reused across reports.
-        std::vector<Handle<Component>>& receivers = receiverScratch;
-        receivers.clear();
-        for (GameObject* g : targets) {
-            if (!g || !g->activeInHierarchy()) continue;
-            g->ForEachComponent<Component>([&receivers](Component* c) { receivers.emplace_back(c); });
         }
         Handle<Collider> otherHandle(other);
         for (auto& h : receivers) {
@@ -917,7 +1001,6 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
         }
     }
 }
-
 
 void PhysicsWorld::Step(float dt) {
     Impl& im = *impl_;

@@ -70,6 +70,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     };
     std::vector<Touch> touches, lastTouches;
     bool pairsDropped = false;  // pairs ended silently since the last report
+    std::vector<int> droppedIds;  // shapes whose pairs end silently at the next report
     // A report to deliver; its contact points are [pointsBegin, pointsEnd) of eventPoints.
     struct Event {
         bool trigger, begin;
@@ -81,6 +82,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<ContactPoint> eventPoints;
     Collision collisionScratch;
     std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches by packed ids, then gathering order
+    // What a body's solid shapes become in an in-place reshape, reused across reshapes.
+    struct ReshapeNext {
+        physics_detail::ShapeDims dims;
+        physics_detail::Placement placement;
+        btTransform local;  // shape frame in the body frame
+    };
+    std::vector<ReshapeNext> reshapeNext;
     // Receivers of the report being delivered (reports are never delivered re-entrantly).
     std::vector<Handle<Component>> receiverScratch;
 
@@ -88,6 +96,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
     physics_detail::BodyRec* ResolveBody(const Collider& c) const;
     void DropPairs(int id);
+    void ForgetDroppedPairs();
     void MarkDirty(physics_detail::ColliderRec& r);
     void MarkDirty(physics_detail::BodyRec& b);
     void TakeOut(physics_detail::BodyRec& b);
