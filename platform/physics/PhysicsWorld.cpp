@@ -36,6 +36,13 @@ constexpr int kDynamic = 16;     // a dynamic body
 
 btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 
+// A pair's instance ids as one number ordered as the pair (never 0: ids are positive).
+uint64_t PackKey(std::pair<int, int> k) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(k.first) ^ 0x80000000u) << 32) | (static_cast<uint32_t>(k.second) ^ 0x80000000u);
+}
+
+size_t TableSlot(uint64_t key, size_t size) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1); }
+
 enum class ReportHook { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
 
 // Whether the component's type overrides the hook (its vtable holds another function than
@@ -165,6 +172,28 @@ void PhysicsWorld::Impl::ForgetDroppedPairs() {
     auto dropped = [this](int id) { return std::binary_search(droppedIds.begin(), droppedIds.end(), id); };
     std::erase_if(pairs, [&dropped](const Pair& p) { return dropped(p.key.first) || dropped(p.key.second); });
     droppedIds.clear();
+    pairTableValid = false;
+}
+
+void PhysicsWorld::Impl::IndexPairs() {
+    size_t size = 16;
+    while (size < pairs.size() * 2) size *= 2;
+    pairTable.assign(size, {0, -1});
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const uint64_t key = PackKey(pairs[i].key);
+        size_t slot = TableSlot(key, size);
+        while (pairTable[slot].first != 0) slot = (slot + 1) & (size - 1);
+        pairTable[slot] = {key, static_cast<int>(i)};
+    }
+    pairTableValid = true;
+}
+
+PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(uint64_t key) {
+    const size_t size = pairTable.size();
+    for (size_t slot = TableSlot(key, size);; slot = (slot + 1) & (size - 1)) {
+        if (pairTable[slot].first == key) return &pairs[static_cast<size_t>(pairTable[slot].second)];
+        if (pairTable[slot].first == 0) return nullptr;
+    }
 }
 
 void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
@@ -880,14 +909,17 @@ void PhysicsWorld::Impl::Report() {
         std::equal(touches.begin(), touches.end(), lastTouches.begin(), [](const Touch& x, const Touch& y) { return x.key == y.key; }))
         return;
     pairsDropped = false;
-    // Sorted as packed keys with the gathering order, not as whole records: the same
-    // order (ids, then gathering) at a third of the memory moved.
-    auto pack = [](std::pair<int, int> k) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(k.first) ^ 0x80000000u) << 32) |
-               (static_cast<uint32_t>(k.second) ^ 0x80000000u);
-    };
+    // The pairs that go on are found by key in a table of the last report's pairs; only
+    // the touches of the pairs that begin are sorted, as packed keys with their gathering
+    // order (ids, then gathering).
+    if (!pairTableValid) IndexPairs();
+    ++reportStamp;
     sorted.clear();
-    for (const Touch& t : touches) sorted.push_back({pack(t.key), static_cast<uint32_t>(t.order)});
+    for (const Touch& t : touches) {
+        const uint64_t key = PackKey(t.key);
+        if (Pair* p = FindPair(key)) p->seen = reportStamp;
+        else sorted.push_back({key, static_cast<uint32_t>(t.order)});
+    }
     std::sort(sorted.begin(), sorted.end());
     auto touch = [this](size_t i) -> const Touch& { return touches[sorted[i].second]; };
 
@@ -895,51 +927,58 @@ void PhysicsWorld::Impl::Report() {
     begins.clear();
     ends.clear();
     eventPoints.clear();
-    nextPairs.clear();
-    auto endOf = [this](const Pair& p) { ends.push_back({p.trigger, false, p.a->collider, p.b->collider, 0, 0, {}}); };
-    size_t old = 0;
+    freshPairs.clear();
     for (size_t i = 0; i < sorted.size();) {
         size_t j = i;
         while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
         const Touch& t = touch(i);
-        while (old < pairs.size() && pairs[old].key < t.key) endOf(pairs[old++]);
-        if (old < pairs.size() && pairs[old].key == t.key) {
-            nextPairs.push_back(pairs[old++]);
-        } else {
-            ColliderRec* a = t.a;
-            ColliderRec* b = t.b;
-            if (!a) {
-                ColliderRec* c0 = ColliderOf(t.manifold->getBody0(), 0);
-                ColliderRec* c1 = ColliderOf(t.manifold->getBody1(), 0);
-                a = t.flip ? c1 : c0;
-                b = t.flip ? c0 : c1;
-            }
-            nextPairs.push_back({t.key, a, b, t.trigger});
-            Event e{t.trigger, true, a->collider, b->collider, eventPoints.size(), eventPoints.size(), {}};
-            if (!t.trigger) {
-                float gap = kContactGap;
-                for (size_t k = i; k < j; ++k) {
-                    const Touch& tk = touch(k);
-                    int from = tk.point < 0 ? 0 : tk.point, to = tk.point < 0 ? tk.manifold->getNumContacts() : tk.point + 1;
-                    for (int q = from; q < to; ++q) {
-                        const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
-                        if (pt.getDistance() > gap) continue;
-                        btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                        if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*b, p) - PointVelocity(*a, p);
-                        // The manifold normal points from body 1 towards body 0.
-                        Vector3 normal = Ev(pt.m_normalWorldOnB);
-                        if (tk.flip) normal = -normal;
-                        eventPoints.push_back({Ev(p), normal, pt.getDistance(), a->collider, b->collider});
-                        e.pointsEnd = eventPoints.size();
-                    }
+        ColliderRec* a = t.a;
+        ColliderRec* b = t.b;
+        if (!a) {
+            ColliderRec* c0 = ColliderOf(t.manifold->getBody0(), 0);
+            ColliderRec* c1 = ColliderOf(t.manifold->getBody1(), 0);
+            a = t.flip ? c1 : c0;
+            b = t.flip ? c0 : c1;
+        }
+        freshPairs.push_back({t.key, a, b, t.trigger});
+        Event e{t.trigger, true, a->collider, b->collider, eventPoints.size(), eventPoints.size(), {}};
+        if (!t.trigger) {
+            float gap = kContactGap;
+            for (size_t k = i; k < j; ++k) {
+                const Touch& tk = touch(k);
+                int from = tk.point < 0 ? 0 : tk.point, to = tk.point < 0 ? tk.manifold->getNumContacts() : tk.point + 1;
+                for (int q = from; q < to; ++q) {
+                    const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
+                    if (pt.getDistance() > gap) continue;
+                    btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                    if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*b, p) - PointVelocity(*a, p);
+                    // The manifold normal points from body 1 towards body 0.
+                    Vector3 normal = Ev(pt.m_normalWorldOnB);
+                    if (tk.flip) normal = -normal;
+                    eventPoints.push_back({Ev(p), normal, pt.getDistance(), a->collider, b->collider});
+                    e.pointsEnd = eventPoints.size();
                 }
             }
-            begins.push_back(std::move(e));
         }
+        begins.push_back(std::move(e));
         i = j;
     }
-    while (old < pairs.size()) endOf(pairs[old++]);
-    pairs.swap(nextPairs);
+    // The pairs that went on and the new ones, merged by key; the others end.
+    nextPairs.clear();
+    size_t fresh = 0;
+    for (const Pair& p : pairs) {
+        if (p.seen != reportStamp) {
+            ends.push_back({p.trigger, false, p.a->collider, p.b->collider, 0, 0, {}});
+            continue;
+        }
+        while (fresh < freshPairs.size() && freshPairs[fresh].key < p.key) nextPairs.push_back(freshPairs[fresh++]);
+        nextPairs.push_back(p);
+    }
+    while (fresh < freshPairs.size()) nextPairs.push_back(freshPairs[fresh++]);
+    if (!begins.empty() || !ends.empty()) {
+        pairs.swap(nextPairs);
+        pairTableValid = false;
+    }
     if (begins.empty() && ends.empty()) return;
     // Trigger reports first, then contacts; begins before ends; by instance ids within.
     for (int pass = 0; pass < 2; ++pass) {

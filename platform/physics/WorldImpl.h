@@ -54,8 +54,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         physics_detail::ColliderRec* a;
         physics_detail::ColliderRec* b;
         bool trigger;
+        unsigned seen = 0;  // the last report that found it touching
     };
-    std::vector<Pair> pairs, nextPairs;
+    std::vector<Pair> pairs, nextPairs, freshPairs;
+    // Where each pair stands in pairs, by packed key (open addressing, 0 for a free slot);
+    // rebuilt at the first report after pairs changed.
+    std::vector<std::pair<uint64_t, int>> pairTable;
+    bool pairTableValid = false;
+    unsigned reportStamp = 0;
     // One touching manifold point, gathered after each step.  The records of a manifold
     // between two lone shapes are left null (found from the manifold when needed).
     struct Touch {
@@ -81,7 +87,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<Event> begins, ends;
     std::vector<ContactPoint> eventPoints;
     Collision collisionScratch;
-    std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches by packed ids, then gathering order
+    std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches of beginning pairs by packed ids, then gathering order
     // What a body's solid shapes become in an in-place reshape, reused across reshapes.
     struct ReshapeNext {
         physics_detail::ShapeDims dims;
@@ -97,6 +103,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     physics_detail::BodyRec* ResolveBody(const Collider& c) const;
     void DropPairs(int id);
     void ForgetDroppedPairs();
+    void IndexPairs();
+    Pair* FindPair(uint64_t key);
     void MarkDirty(physics_detail::ColliderRec& r);
     void MarkDirty(physics_detail::BodyRec& b);
     void TakeOut(physics_detail::BodyRec& b);
