@@ -168,8 +168,22 @@ void PhysicsWorld::Impl::DropPairs(int id) {
 
 void PhysicsWorld::Impl::ForgetDroppedPairs() {
     if (droppedIds.empty()) return;
-    std::sort(droppedIds.begin(), droppedIds.end());
-    auto dropped = [this](int id) { return std::binary_search(droppedIds.begin(), droppedIds.end(), id); };
+    // Every pair asks about both its ids: a small open table of the dropped ones.
+    size_t size = 16;
+    while (size < droppedIds.size() * 2) size *= 2;
+    droppedTable.assign(size, 0);
+    auto keyOf = [](int id) { return static_cast<uint64_t>(static_cast<uint32_t>(id) ^ 0x80000000u); };  // never 0
+    for (int id : droppedIds) {
+        size_t slot = TableSlot(keyOf(id), size);
+        while (droppedTable[slot] != 0 && droppedTable[slot] != keyOf(id)) slot = (slot + 1) & (size - 1);
+        droppedTable[slot] = keyOf(id);
+    }
+    auto dropped = [&](int id) {
+        for (size_t slot = TableSlot(keyOf(id), size);; slot = (slot + 1) & (size - 1)) {
+            if (droppedTable[slot] == keyOf(id)) return true;
+            if (droppedTable[slot] == 0) return false;
+        }
+    };
     std::erase_if(pairs, [&dropped](const Pair& p) { return dropped(p.key.first) || dropped(p.key.second); });
     droppedIds.clear();
     pairTableValid = false;

@@ -77,6 +77,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<Touch> touches, lastTouches;
     bool pairsDropped = false;  // pairs ended silently since the last report
     std::vector<int> droppedIds;  // shapes whose pairs end silently at the next report
+    std::vector<uint64_t> droppedTable;
     // A report to deliver; its contact points are [pointsBegin, pointsEnd) of eventPoints.
     struct Event {
         bool trigger, begin;
