@@ -50,11 +50,19 @@ enum class ReportHook { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-bool Handles(Component& c, ReportHook hook) {
-    using Fn = void (*)(Component*);
+using ReportFn = void (*)(Component*);
+// The empty handlers, taken once the first world is made (the component they are read from
+// takes an instance id: at a fixed point, not at the first contact of a game).
+const ReportFn* EmptyReportHandlers() {
     static EmptyComponent plain;
-    static const Fn empty[4] = {(Fn)(plain.*(&Component::OnTriggerEnter)), (Fn)(plain.*(&Component::OnTriggerExit)),
-                                (Fn)(plain.*(&Component::OnCollisionEnter)), (Fn)(plain.*(&Component::OnCollisionExit))};
+    static const ReportFn empty[4] = {(ReportFn)(plain.*(&Component::OnTriggerEnter)), (ReportFn)(plain.*(&Component::OnTriggerExit)),
+                                      (ReportFn)(plain.*(&Component::OnCollisionEnter)), (ReportFn)(plain.*(&Component::OnCollisionExit))};
+    return empty;
+}
+
+bool Handles(Component& c, ReportHook hook) {
+    using Fn = ReportFn;
+    const Fn* empty = EmptyReportHandlers();
     Fn fn = nullptr;
     switch (hook) {
         case ReportHook::TriggerEnter: fn = (Fn)(c.*(&Component::OnTriggerEnter)); break;
@@ -66,6 +74,7 @@ bool Handles(Component& c, ReportHook hook) {
 }
 #pragma GCC diagnostic pop
 #else
+void EmptyReportHandlers() {}
 bool Handles(Component&, ReportHook) { return true; }
 #endif
 
@@ -600,6 +609,7 @@ btTransform PhysicsWorld::Impl::ShapeFrame(const ColliderRec& r) const {
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
+    EmptyReportHandlers();
     impl_->world.setGravity(Bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());
