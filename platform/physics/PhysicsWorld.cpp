@@ -54,14 +54,60 @@ void LayersOf(const btBroadphaseProxy* p, unsigned& layers, unsigned& excludes) 
 
 btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 
+// A pair's instance ids as one number ordered as the pair (never 0: ids are positive).
+uint64_t PackKey(std::pair<int, int> k) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(k.first) ^ 0x80000000u) << 32) | (static_cast<uint32_t>(k.second) ^ 0x80000000u);
+}
+
+size_t TableSlot(uint64_t key, size_t size) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1); }
+
+enum class ReportHook { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
+// Whether the component's type overrides the hook (its vtable holds another function than
+// the empty one); with other compilers than GCC every component is handed every report.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using ReportFn = void (*)(Component*);
+// The empty handlers, taken once the first world is made (the component they are read from
+// takes an instance id: at a fixed point, not at the first contact of a game).
+const ReportFn* EmptyReportHandlers() {
+    static EmptyComponent plain;
+    static const ReportFn empty[4] = {(ReportFn)(plain.*(&Component::OnTriggerEnter)), (ReportFn)(plain.*(&Component::OnTriggerExit)),
+                                      (ReportFn)(plain.*(&Component::OnCollisionEnter)), (ReportFn)(plain.*(&Component::OnCollisionExit))};
+    return empty;
+}
+
+bool Handles(Component& c, ReportHook hook) {
+    using Fn = ReportFn;
+    const Fn* empty = EmptyReportHandlers();
+    Fn fn = nullptr;
+    switch (hook) {
+        case ReportHook::TriggerEnter: fn = (Fn)(c.*(&Component::OnTriggerEnter)); break;
+        case ReportHook::TriggerExit: fn = (Fn)(c.*(&Component::OnTriggerExit)); break;
+        case ReportHook::CollisionEnter: fn = (Fn)(c.*(&Component::OnCollisionEnter)); break;
+        case ReportHook::CollisionExit: fn = (Fn)(c.*(&Component::OnCollisionExit)); break;
+    }
+    return fn != empty[static_cast<int>(hook)];
+}
+#pragma GCC diagnostic pop
+#else
+void EmptyReportHandlers() {}
+bool Handles(Component&, ReportHook) { return true; }
+#endif
+
+void FitBoxMargin(btBoxShape& box, Vector3 halfExtents) {
+    float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+    if (smallest < 0.08f) box.setMargin(smallest * 0.5f);
+}
+
 std::unique_ptr<btCollisionShape> MakeShapeOfKind(ColliderRec& r) {
     const ShapeDims& d = r.dims;
     switch (r.collider->kind()) {
         case Collider::Kind::Sphere: return std::make_unique<btSphereShape>(d.radius);
         case Collider::Kind::Box: {
             auto box = std::make_unique<btBoxShape>(Bt(d.halfExtents));
-            float smallest = std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z});
-            if (smallest < 0.08f) box->setMargin(smallest * 0.5f);
+            FitBoxMargin(*box, d.halfExtents);
             return box;
         }
         case Collider::Kind::Capsule:
@@ -98,6 +144,38 @@ bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
     const auto* ra = static_cast<const ColliderRec*>(a->getUserPointer());
     const auto* rb = static_cast<const ColliderRec*>(b->getUserPointer());
     return !ra || !rb || !((ra->excludes & rb->layers) || (rb->excludes & ra->layers));
+}
+
+// Gives a shape the record's new dimensions where it stands, exactly as a new one built
+// by MakeShape would hold them; false when MakeShape would build another kind of shape.
+// The pairs' algorithms keep no dimensions, so they go on with the refitted shape.
+bool Refit(btCollisionShape& shape, const ColliderRec& r) {
+    const ShapeDims& d = r.dims;
+    const Collider::Kind kind = r.collider->kind();
+    const int type = shape.getShapeType();
+    auto take = [&shape](const btConvexInternalShape& fresh) {
+        auto& s = static_cast<btConvexInternalShape&>(shape);
+        s.setImplicitShapeDimensions(fresh.getImplicitShapeDimensions());
+        s.btConvexInternalShape::setMargin(fresh.getMargin());
+    };
+    if (kind == Collider::Kind::Sphere || (kind == Collider::Kind::Capsule && d.halfHeight <= 0)) {
+        if (type != SPHERE_SHAPE_PROXYTYPE) return false;
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(d.radius);
+        return true;
+    }
+    if (kind == Collider::Kind::Box) {
+        if (type != BOX_SHAPE_PROXYTYPE) return false;
+        btBoxShape fresh(Bt(d.halfExtents));
+        FitBoxMargin(fresh, d.halfExtents);
+        take(fresh);
+        return true;
+    }
+    if (kind != Collider::Kind::Capsule || type != CAPSULE_SHAPE_PROXYTYPE || static_cast<btCapsuleShape&>(shape).getUpAxis() != d.axis)
+        return false;
+    if (d.axis == 0) take(btCapsuleShapeX(d.radius, 2 * d.halfHeight));
+    else if (d.axis == 2) take(btCapsuleShapeZ(d.radius, 2 * d.halfHeight));
+    else take(btCapsuleShape(d.radius, 2 * d.halfHeight));
+    return true;
 }
 }  // namespace
 
@@ -159,8 +237,57 @@ void PhysicsWorld::Impl::Refilter(ColliderRec& r) {
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
+    // Noted only: dozens of shapes go in a frame, and each walk of the pairs costs as
+    // much as the next report's one walk for all of them.  Instance ids are never reused,
+    // and nothing reads the pairs before that walk.
     pairsDropped = true;
-    std::erase_if(pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
+    droppedIds.push_back(id);
+    // Without steps (a paused game) the list stays short all the same.
+    if (droppedIds.size() > pairs.size() + 256) ForgetDroppedPairs();
+}
+
+void PhysicsWorld::Impl::ForgetDroppedPairs() {
+    if (droppedIds.empty()) return;
+    // Every pair asks about both its ids: a small open table of the dropped ones.
+    size_t size = 16;
+    while (size < droppedIds.size() * 2) size *= 2;
+    droppedTable.assign(size, 0);
+    auto keyOf = [](int id) { return static_cast<uint64_t>(static_cast<uint32_t>(id) ^ 0x80000000u); };  // never 0
+    for (int id : droppedIds) {
+        size_t slot = TableSlot(keyOf(id), size);
+        while (droppedTable[slot] != 0 && droppedTable[slot] != keyOf(id)) slot = (slot + 1) & (size - 1);
+        droppedTable[slot] = keyOf(id);
+    }
+    auto dropped = [&](int id) {
+        for (size_t slot = TableSlot(keyOf(id), size);; slot = (slot + 1) & (size - 1)) {
+            if (droppedTable[slot] == keyOf(id)) return true;
+            if (droppedTable[slot] == 0) return false;
+        }
+    };
+    std::erase_if(pairs, [&dropped](const Pair& p) { return dropped(p.key.first) || dropped(p.key.second); });
+    droppedIds.clear();
+    pairTableValid = false;
+}
+
+void PhysicsWorld::Impl::IndexPairs() {
+    size_t size = 16;
+    while (size < pairs.size() * 2) size *= 2;
+    pairTable.assign(size, {0, -1});
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const uint64_t key = PackKey(pairs[i].key);
+        size_t slot = TableSlot(key, size);
+        while (pairTable[slot].first != 0) slot = (slot + 1) & (size - 1);
+        pairTable[slot] = {key, static_cast<int>(i)};
+    }
+    pairTableValid = true;
+}
+
+PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(uint64_t key) {
+    const size_t size = pairTable.size();
+    for (size_t slot = TableSlot(key, size);; slot = (slot + 1) & (size - 1)) {
+        if (pairTable[slot].first == key) return &pairs[static_cast<size_t>(pairTable[slot].second)];
+        if (pairTable[slot].first == 0) return nullptr;
+    }
 }
 
 void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
@@ -410,12 +537,11 @@ bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
         return false;
     ShapeDims dims;
     if (!ComputeDims(c, pl.scale, dims)) return false;
-    std::unique_ptr<btCollisionShape> old = std::move(r.shape);
     r.dims = std::move(dims);
-    r.shape = MakeShape(r);
-    if (!r.shape) {
-        r.shape = std::move(old);
-        return false;
+    if (!Refit(*r.shape, r)) {
+        std::unique_ptr<btCollisionShape> fresh = MakeShape(r);
+        if (!fresh) return false;
+        r.shape = std::move(fresh);
     }
     r.placement = pl;
     colliderSlots[static_cast<size_t>(r.index)].version = c.transform().placementVersion();
@@ -431,53 +557,55 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
     if (!b.inWorld || !b.rb || b.solids.empty() || !pl.position.IsFinite() || !IsFinite(pl.rotation) || !pl.scale.IsFinite())
         return false;
     Rigidbody& body = *b.body;
-    struct Next {
-        ShapeDims dims;
-        Placement placement;
-    };
-    std::vector<Next> next(b.solids.size());
+    std::vector<ReshapeNext>& next = reshapeNext;
+    next.resize(b.solids.size());
     for (size_t i = 0; i < b.solids.size(); ++i) {
         ColliderRec& s = *b.solids[i];
         Collider& c = *s.collider;
         if (!s.live || !s.shape || c.kind() == Collider::Kind::Mesh) return false;
         next[i].placement = PlacementOf(c.transform());
+        next[i].dims = ShapeDims{};
         if (!Problem(c, next[i].placement).empty() || !ComputeDims(c, next[i].placement.scale, next[i].dims)) return false;
     }
     const btTransform bodyFrame = Frame(pl.position + pl.rotation * b.comOffset, pl.rotation);
     const btTransform inv = bodyFrame.inverse();
-    std::vector<btTransform> local(b.solids.size());
     for (size_t i = 0; i < b.solids.size(); ++i)
-        local[i] = inv * Frame(FramePosition(*b.solids[i]->collider, next[i].placement), next[i].placement.rotation);
+        next[i].local = inv * Frame(FramePosition(*b.solids[i]->collider, next[i].placement), next[i].placement.rotation);
     if (!b.compound) {
         // A lone shape stays the body's own only while it sits on the centre of mass.
-        const btTransform& only = local[0];
+        const btTransform& only = next[0].local;
         if (b.solids.size() != 1 || only.getOrigin().length2() >= kSameSpot || std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) >= 1e-6f)
             return false;
     }
-    // The old shapes live until the body holds the new ones.
+    // Shapes are refitted where they can be; the old ones that cannot live until the body
+    // holds their successors.
     std::vector<std::unique_ptr<btCollisionShape>> old;
-    std::unique_ptr<btCompoundShape> oldCompound = std::move(b.compound);
+    bool refitted = true;
     for (size_t i = 0; i < b.solids.size(); ++i) {
         ColliderRec& s = *b.solids[i];
         s.dims = std::move(next[i].dims);
         s.placement = next[i].placement;
         s.version = s.collider->transform().placementVersion();
-        s.localToBody = local[i];
+        s.localToBody = next[i].local;
         s.chain.clear();
         for (const Transform* t = &s.collider->transform(); t && t != &body.transform(); t = t->parent())
             s.chain.push_back({t->localPosition(), t->localRotation(), t->localScale()});
+        if (Refit(*s.shape, s)) continue;
+        // Every kind but a mesh (left out above) has a shape.
         old.push_back(std::move(s.shape));
         s.shape = MakeShape(s);
-        if (!s.shape) {
-            // Cannot happen for these kinds; put everything back for the full rebuild.
-            s.shape = std::move(old.back());
-            b.compound = std::move(oldCompound);
-            return false;
-        }
+        refitted = false;
     }
     btCollisionShape* shape = b.solids[0]->shape.get();
-    if (oldCompound) {
+    std::unique_ptr<btCompoundShape> oldCompound;
+    if (b.compound && refitted) {
+        // The same children: their frames and bounds in the compound's tree are updated.
+        for (size_t i = 0; i < b.solids.size(); ++i) b.compound->updateChildTransform(static_cast<int>(i), b.solids[i]->localToBody, false);
+        b.compound->recalculateLocalAabb();
+        shape = b.compound.get();
+    } else if (b.compound) {
         // A fresh compound: its children are read anew by every pair's algorithm.
+        oldCompound = std::move(b.compound);
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
         for (ColliderRec* s : b.solids) b.compound->addChildShape(s->localToBody, s->shape.get());
         shape = b.compound.get();
@@ -563,6 +691,7 @@ btTransform PhysicsWorld::Impl::ShapeFrame(const ColliderRec& r) const {
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
+    EmptyReportHandlers();
     impl_->world.setGravity(Bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());
@@ -834,6 +963,7 @@ Vector3 PhysicsWorld::Impl::PointVelocity(const ColliderRec& r, const btVector3&
 }
 
 void PhysicsWorld::Impl::Report() {
+    ForgetDroppedPairs();
     // The last step's touches stay readable while this step's are gathered.
     touches.swap(lastTouches);
     touches.clear();
@@ -898,14 +1028,17 @@ void PhysicsWorld::Impl::Report() {
         std::equal(touches.begin(), touches.end(), lastTouches.begin(), [](const Touch& x, const Touch& y) { return x.key == y.key; }))
         return;
     pairsDropped = false;
-    // Sorted as packed keys with the gathering order, not as whole records: the same
-    // order (ids, then gathering) at a third of the memory moved.
-    auto pack = [](std::pair<int, int> k) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(k.first) ^ 0x80000000u) << 32) |
-               (static_cast<uint32_t>(k.second) ^ 0x80000000u);
-    };
+    // The pairs that go on are found by key in a table of the last report's pairs; only
+    // the touches of the pairs that begin are sorted, as packed keys with their gathering
+    // order (ids, then gathering).
+    if (!pairTableValid) IndexPairs();
+    ++reportStamp;
     sorted.clear();
-    for (const Touch& t : touches) sorted.push_back({pack(t.key), static_cast<uint32_t>(t.order)});
+    for (const Touch& t : touches) {
+        const uint64_t key = PackKey(t.key);
+        if (Pair* p = FindPair(key)) p->seen = reportStamp;
+        else sorted.push_back({key, static_cast<uint32_t>(t.order)});
+    }
     std::sort(sorted.begin(), sorted.end());
     auto touch = [this](size_t i) -> const Touch& { return touches[sorted[i].second]; };
 
@@ -913,51 +1046,58 @@ void PhysicsWorld::Impl::Report() {
     begins.clear();
     ends.clear();
     eventPoints.clear();
-    nextPairs.clear();
-    auto endOf = [this](const Pair& p) { ends.push_back({p.trigger, false, p.a->collider, p.b->collider, 0, 0, {}}); };
-    size_t old = 0;
+    freshPairs.clear();
     for (size_t i = 0; i < sorted.size();) {
         size_t j = i;
         while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
         const Touch& t = touch(i);
-        while (old < pairs.size() && pairs[old].key < t.key) endOf(pairs[old++]);
-        if (old < pairs.size() && pairs[old].key == t.key) {
-            nextPairs.push_back(pairs[old++]);
-        } else {
-            ColliderRec* a = t.a;
-            ColliderRec* b = t.b;
-            if (!a) {
-                ColliderRec* c0 = ColliderOf(t.manifold->getBody0(), 0);
-                ColliderRec* c1 = ColliderOf(t.manifold->getBody1(), 0);
-                a = t.flip ? c1 : c0;
-                b = t.flip ? c0 : c1;
-            }
-            nextPairs.push_back({t.key, a, b, t.trigger});
-            Event e{t.trigger, true, a->collider, b->collider, eventPoints.size(), eventPoints.size(), {}};
-            if (!t.trigger) {
-                float gap = kContactGap;
-                for (size_t k = i; k < j; ++k) {
-                    const Touch& tk = touch(k);
-                    int from = tk.point < 0 ? 0 : tk.point, to = tk.point < 0 ? tk.manifold->getNumContacts() : tk.point + 1;
-                    for (int q = from; q < to; ++q) {
-                        const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
-                        if (pt.getDistance() > gap) continue;
-                        btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                        if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*b, p) - PointVelocity(*a, p);
-                        // The manifold normal points from body 1 towards body 0.
-                        Vector3 normal = Ev(pt.m_normalWorldOnB);
-                        if (tk.flip) normal = -normal;
-                        eventPoints.push_back({Ev(p), normal, pt.getDistance(), a->collider, b->collider});
-                        e.pointsEnd = eventPoints.size();
-                    }
+        ColliderRec* a = t.a;
+        ColliderRec* b = t.b;
+        if (!a) {
+            ColliderRec* c0 = ColliderOf(t.manifold->getBody0(), 0);
+            ColliderRec* c1 = ColliderOf(t.manifold->getBody1(), 0);
+            a = t.flip ? c1 : c0;
+            b = t.flip ? c0 : c1;
+        }
+        freshPairs.push_back({t.key, a, b, t.trigger});
+        Event e{t.trigger, true, a->collider, b->collider, eventPoints.size(), eventPoints.size(), {}};
+        if (!t.trigger) {
+            float gap = kContactGap;
+            for (size_t k = i; k < j; ++k) {
+                const Touch& tk = touch(k);
+                int from = tk.point < 0 ? 0 : tk.point, to = tk.point < 0 ? tk.manifold->getNumContacts() : tk.point + 1;
+                for (int q = from; q < to; ++q) {
+                    const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
+                    if (pt.getDistance() > gap) continue;
+                    btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                    if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*b, p) - PointVelocity(*a, p);
+                    // The manifold normal points from body 1 towards body 0.
+                    Vector3 normal = Ev(pt.m_normalWorldOnB);
+                    if (tk.flip) normal = -normal;
+                    eventPoints.push_back({Ev(p), normal, pt.getDistance(), a->collider, b->collider});
+                    e.pointsEnd = eventPoints.size();
                 }
             }
-            begins.push_back(std::move(e));
         }
+        begins.push_back(std::move(e));
         i = j;
     }
-    while (old < pairs.size()) endOf(pairs[old++]);
-    pairs.swap(nextPairs);
+    // The pairs that went on and the new ones, merged by key; the others end.
+    nextPairs.clear();
+    size_t fresh = 0;
+    for (const Pair& p : pairs) {
+        if (p.seen != reportStamp) {
+            ends.push_back({p.trigger, false, p.a->collider, p.b->collider, 0, 0, {}});
+            continue;
+        }
+        while (fresh < freshPairs.size() && freshPairs[fresh].key < p.key) nextPairs.push_back(freshPairs[fresh++]);
+        nextPairs.push_back(p);
+    }
+    while (fresh < freshPairs.size()) nextPairs.push_back(freshPairs[fresh++]);
+    if (!begins.empty() || !ends.empty()) {
+        pairs.swap(nextPairs);
+        pairTableValid = false;
+    }
     if (begins.empty() && ends.empty()) return;
     // Trigger reports first, then contacts; begins before ends; by instance ids within.
     for (int pass = 0; pass < 2; ++pass) {
@@ -971,10 +1111,26 @@ void PhysicsWorld::Impl::Report() {
 
 void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
     const bool trigger = e.trigger;
+    const ReportHook hook = trigger ? (begin ? ReportHook::TriggerEnter : ReportHook::TriggerExit)
+                                    : (begin ? ReportHook::CollisionEnter : ReportHook::CollisionExit);
     for (int side = 0; side < 2; ++side) {
         Collider* self = side == 0 ? e.a.get() : e.b.get();
         Collider* other = side == 0 ? e.b.get() : e.a.get();
         if (!self || !other) return;
+        GameObject* targets[2] = {&self->gameObject(), nullptr};
+        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+        // Handles, as a receiver may destroy the others; the list is reused across reports.
+        // Only components whose type handles this report are listed: the others would do
+        // nothing with it.
+        std::vector<Handle<Component>>& receivers = receiverScratch;
+        receivers.clear();
+        for (GameObject* g : targets) {
+            if (!g || !g->activeInHierarchy()) continue;
+            g->ForEachComponent<Component>([&receivers, hook](Component* c) {
+                if (Handles(*c, hook)) receivers.emplace_back(c);
+            });
+        }
+        if (receivers.empty()) continue;
         // One report is handed out at a time: the record and its contact list are reused.
         Collision& col = collisionScratch;
         col.contacts.clear();
@@ -988,15 +1144,6 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
                 const ContactPoint& p = eventPoints[k];
                 col.contacts.push_back(side == 0 ? p : ContactPoint{p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
             }
-        }
-        GameObject* targets[2] = {&self->gameObject(), nullptr};
-        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
-        // Handles, as a receiver may destroy the others; the list is reused across reports.
-        std::vector<Handle<Component>>& receivers = receiverScratch;
-        receivers.clear();
-        for (GameObject* g : targets) {
-            if (!g || !g->activeInHierarchy()) continue;
-            g->ForEachComponent<Component>([&receivers](Component* c) { receivers.emplace_back(c); });
         }
         Handle<Collider> otherHandle(other);
         for (auto& h : receivers) {
@@ -1012,7 +1159,6 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
         }
     }
 }
-
 
 void PhysicsWorld::Step(float dt) {
     Impl& im = *impl_;
