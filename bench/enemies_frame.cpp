@@ -177,10 +177,12 @@ void RunLevel(benchmark::State& state, int enemies, int drops, bool everyProject
     }
     g_hits = 0;
     std::vector<double> ms;
+    double pairs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         level.rt.Tick();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        pairs += level.rt.Service<PhysicsWorld>().pairCount();
     }
     int walking = 0;
     for (douse::Enemy* e : level.rt.FindObjectsOfType<douse::Enemy>())
@@ -188,6 +190,8 @@ void RunLevel(benchmark::State& state, int enemies, int drops, bool everyProject
     state.counters["walking"] = walking;
     if (thrower) state.counters["thrown_live"] = thrower->Live();
     state.counters["contacts_per_frame"] = static_cast<double>(g_hits) / std::max<size_t>(ms.size(), 1);
+    state.counters["pairs"] = level.rt.Service<PhysicsWorld>().pairCount();  // broadphase pairs at the end
+    state.counters["pairs_mean"] = pairs / std::max<size_t>(ms.size(), 1);   // over the measured frames
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         state.counters["median_ms"] = ms[ms.size() / 2];

@@ -68,6 +68,8 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool paused) {}
+    // The object's layer changed.
+    virtual void OnLayerChanged() {}
 
     // Reports from physics and effects.
     virtual void OnCollisionEnter(const Collision& collision) {}

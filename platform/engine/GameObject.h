@@ -26,7 +26,8 @@ public:
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l; }
+    // A change is told to the object's components (shapes re-filter their pairs).
+    void SetLayer(int l);
     // Name of the template this object was instantiated from (empty if none).
     const std::string& templateName() const { return templateName_; }
     void SetTemplateName(std::string n) { templateName_ = std::move(n); }

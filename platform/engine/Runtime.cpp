@@ -842,6 +842,13 @@ bool GameObject::IsComponentDead(const Component* c) { return c->dead_; }
 
 void GameObject::SetActive(bool active) { Runtime::Current().SetActive(*this, active); }
 
+void GameObject::SetLayer(int l) {
+    if (l == layer_) return;
+    layer_ = l;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (!IsComponentDead(components_[i].get())) components_[i]->OnLayerChanged();
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));

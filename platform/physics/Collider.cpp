@@ -31,6 +31,16 @@ void Collider::SetIsTrigger(bool trigger) {
     Changed();
 }
 
+void Collider::SetExcludeLayers(unsigned mask) {
+    if (mask == excludeLayers_) return;
+    excludeLayers_ = mask;
+    if (world_) world_->ColliderFilterChanged(*this);
+}
+
+void Collider::OnLayerChanged() {
+    if (world_) world_->ColliderFilterChanged(*this);
+}
+
 void Collider::SetCenter(Vector3 c) {
     center_ = c;
     Changed();

@@ -29,6 +29,11 @@ public:
     // Centre of the shape in its object's local space (ignored by MeshCollider).
     Vector3 center() const { return center_; }
     void SetCenter(Vector3 c);
+    // Layers (a mask) this shape makes no contact or trigger pair with.  Pairs are made
+    // between objects: one is dropped when a side excludes every layer of the other (a body
+    // of several shapes has all of its shapes' layers and excludes what all of them do).
+    unsigned excludeLayers() const { return excludeLayers_; }
+    void SetExcludeLayers(unsigned mask);
 
     // The rigid body that moves this shape: on its object or up its hierarchy, or null.
     Rigidbody* attachedRigidbody() const;
@@ -40,6 +45,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnLayerChanged() override;
 
     enum class Kind { Sphere, Box, Capsule, Mesh };
     Kind kind() const { return kind_; }
@@ -55,6 +61,7 @@ private:
     Kind kind_;
     bool isTrigger_ = false;
     Vector3 center_{};
+    unsigned excludeLayers_ = 0;
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderRec* rec_ = nullptr;
 };

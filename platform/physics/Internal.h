@@ -47,6 +47,9 @@ struct ColliderRec {
     bool standalone = false;  // has its own collision object
     bool dirty = true;
     bool trigger = false;     // as built
+    bool refilter = false;    // listed for a new pair filter
+    unsigned layers = 0;      // its object's layer, as a mask, when last filtered
+    unsigned excludes = 0;    // its excluded layers when last filtered
     unsigned version = ~0u;   // a body's solid: its transform's placement version when chain was taken
     BodyRec* body = nullptr;  // attached rigid body in the simulation
     std::unique_ptr<btCollisionShape> shape;
@@ -73,6 +76,8 @@ struct BodyRec {
     bool suspended = false;   // non-finite placement: out until fixed
     bool ownShapesOnly = true;           // every solid sits on the body's own object
     bool compoundShape = false;          // several children: contacts name the child
+    unsigned layers = 0;                 // the solids' layers (union), as a mask
+    unsigned excludes = 0;               // layers every solid excludes
     std::vector<ColliderRec*> solids;    // compound children, by collider id
     std::string problem;
     std::unique_ptr<btCompoundShape> compound;

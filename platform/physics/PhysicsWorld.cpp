@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <map>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -33,17 +36,78 @@ constexpr int kCompound = 2;     // a body whose contacts name the child
 constexpr int kTrigger = 4;      // its lone shape is a trigger
 constexpr int kHasBody = 8;      // a body, or a shape moving with one
 constexpr int kDynamic = 16;     // a dynamic body
+constexpr int kExcludes = 32;    // it excludes some layers: the pair filter reads its record
+
+// The layers of an object and the layers it excludes, from its record.
+void LayersOf(const btBroadphaseProxy* p, unsigned& layers, unsigned& excludes) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() == kShapeObject) {
+        const auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+        layers = r->layers;
+        excludes = r->excludes;
+    } else {
+        const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        layers = b->layers;
+        excludes = b->excludes;
+    }
+}
 
 btTransform Frame(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 
-std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
+// A pair's instance ids as one number ordered as the pair (never 0: ids are positive).
+uint64_t PackKey(std::pair<int, int> k) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(k.first) ^ 0x80000000u) << 32) | (static_cast<uint32_t>(k.second) ^ 0x80000000u);
+}
+
+size_t TableSlot(uint64_t key, size_t size) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1); }
+
+enum class ReportHook { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
+// Whether the component's type overrides the hook (its vtable holds another function than
+// the empty one); with other compilers than GCC every component is handed every report.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using ReportFn = void (*)(Component*);
+// The empty handlers, taken once the first world is made (the component they are read from
+// takes an instance id: at a fixed point, not at the first contact of a game).
+const ReportFn* EmptyReportHandlers() {
+    static EmptyComponent plain;
+    static const ReportFn empty[4] = {(ReportFn)(plain.*(&Component::OnTriggerEnter)), (ReportFn)(plain.*(&Component::OnTriggerExit)),
+                                      (ReportFn)(plain.*(&Component::OnCollisionEnter)), (ReportFn)(plain.*(&Component::OnCollisionExit))};
+    return empty;
+}
+
+bool Handles(Component& c, ReportHook hook) {
+    using Fn = ReportFn;
+    const Fn* empty = EmptyReportHandlers();
+    Fn fn = nullptr;
+    switch (hook) {
+        case ReportHook::TriggerEnter: fn = (Fn)(c.*(&Component::OnTriggerEnter)); break;
+        case ReportHook::TriggerExit: fn = (Fn)(c.*(&Component::OnTriggerExit)); break;
+        case ReportHook::CollisionEnter: fn = (Fn)(c.*(&Component::OnCollisionEnter)); break;
+        case ReportHook::CollisionExit: fn = (Fn)(c.*(&Component::OnCollisionExit)); break;
+    }
+    return fn != empty[static_cast<int>(hook)];
+}
+#pragma GCC diagnostic pop
+#else
+void EmptyReportHandlers() {}
+bool Handles(Component&, ReportHook) { return true; }
+#endif
+
+void FitBoxMargin(btBoxShape& box, Vector3 halfExtents) {
+    float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+    if (smallest < 0.08f) box.setMargin(smallest * 0.5f);
+}
+
+std::unique_ptr<btCollisionShape> MakeShapeOfKind(ColliderRec& r) {
     const ShapeDims& d = r.dims;
     switch (r.collider->kind()) {
         case Collider::Kind::Sphere: return std::make_unique<btSphereShape>(d.radius);
         case Collider::Kind::Box: {
             auto box = std::make_unique<btBoxShape>(Bt(d.halfExtents));
-            float smallest = std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z});
-            if (smallest < 0.08f) box->setMargin(smallest * 0.5f);
+            FitBoxMargin(*box, d.halfExtents);
             return box;
         }
         case Collider::Kind::Capsule:
@@ -61,6 +125,57 @@ std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
         }
     }
     return nullptr;
+}
+
+// Each shape names its record, and tells in its user index whether it excludes layers.
+std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& r) {
+    std::unique_ptr<btCollisionShape> shape = MakeShapeOfKind(r);
+    if (shape) {
+        shape->setUserPointer(&r);
+        shape->setUserIndex(r.excludes ? 1 : 0);
+    }
+    return shape;
+}
+
+// The shapes of a body of several meet the other side one by one: a pair of them that
+// the other body's filter let through is dropped here when either excludes the other.
+bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
+    if (a->getUserIndex() != 1 && b->getUserIndex() != 1) return true;
+    const auto* ra = static_cast<const ColliderRec*>(a->getUserPointer());
+    const auto* rb = static_cast<const ColliderRec*>(b->getUserPointer());
+    return !ra || !rb || !((ra->excludes & rb->layers) || (rb->excludes & ra->layers));
+}
+
+// Gives a shape the record's new dimensions where it stands, exactly as a new one built
+// by MakeShape would hold them; false when MakeShape would build another kind of shape.
+// The pairs' algorithms keep no dimensions, so they go on with the refitted shape.
+bool Refit(btCollisionShape& shape, const ColliderRec& r) {
+    const ShapeDims& d = r.dims;
+    const Collider::Kind kind = r.collider->kind();
+    const int type = shape.getShapeType();
+    auto take = [&shape](const btConvexInternalShape& fresh) {
+        auto& s = static_cast<btConvexInternalShape&>(shape);
+        s.setImplicitShapeDimensions(fresh.getImplicitShapeDimensions());
+        s.btConvexInternalShape::setMargin(fresh.getMargin());
+    };
+    if (kind == Collider::Kind::Sphere || (kind == Collider::Kind::Capsule && d.halfHeight <= 0)) {
+        if (type != SPHERE_SHAPE_PROXYTYPE) return false;
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(d.radius);
+        return true;
+    }
+    if (kind == Collider::Kind::Box) {
+        if (type != BOX_SHAPE_PROXYTYPE) return false;
+        btBoxShape fresh(Bt(d.halfExtents));
+        FitBoxMargin(fresh, d.halfExtents);
+        take(fresh);
+        return true;
+    }
+    if (kind != Collider::Kind::Capsule || type != CAPSULE_SHAPE_PROXYTYPE || static_cast<btCapsuleShape&>(shape).getUpAxis() != d.axis)
+        return false;
+    if (d.axis == 0) take(btCapsuleShapeX(d.radius, 2 * d.halfHeight));
+    else if (d.axis == 2) take(btCapsuleShapeZ(d.radius, 2 * d.halfHeight));
+    else take(btCapsuleShape(d.radius, 2 * d.halfHeight));
+    return true;
 }
 }  // namespace
 
@@ -84,12 +199,95 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
     // Trigger overlaps need a body on one side, contacts a dynamic body.
     if (any & kTrigger ? !(any & kHasBody) : !(any & kDynamic)) return false;
     // A body's own shapes never meet.
-    return !((f0 & kHasBody) && (f1 & kHasBody) && p0->m_collisionFilterMask == p1->m_collisionFilterMask);
+    if ((f0 & kHasBody) && (f1 & kHasBody) && p0->m_collisionFilterMask == p1->m_collisionFilterMask) return false;
+    if (!(any & kExcludes)) return true;
+    // Only now the records: a side drops the pair when every layer of the other is excluded.
+    unsigned layers0, excludes0, layers1, excludes1;
+    LayersOf(p0, layers0, excludes0);
+    LayersOf(p1, layers1, excludes1);
+    return !((layers1 && !(layers1 & ~excludes0)) || (layers0 && !(layers0 & ~excludes1)));
+}
+
+void PhysicsWorld::Impl::Refilter(ColliderRec& r) {
+    r.refilter = false;
+    if (r.dirty || !r.live) return;  // a rebuild reads both anew
+    const unsigned layers = Layers::MaskOf(r.collider->gameObject().layer()), excludes = r.collider->excludeLayers();
+    if (layers == r.layers && excludes == r.excludes) return;
+    r.layers = layers;
+    r.excludes = excludes;
+    if (r.shape) r.shape->setUserIndex(excludes ? 1 : 0);
+    btCollisionObject* object = r.object.get();
+    if (!r.standalone) {
+        BodyRec& b = *r.body;
+        b.layers = 0;
+        b.excludes = ~0u;
+        for (const ColliderRec* s : b.solids) {
+            b.layers |= s->layers;
+            b.excludes &= s->excludes;
+        }
+        if (!b.inWorld) return;
+        object = b.rb.get();
+    }
+    const int flags = (object->getUserIndex3() & ~kExcludes) | ((r.standalone ? excludes : r.body->excludes) ? kExcludes : 0);
+    object->setUserIndex3(flags);
+    object->getBroadphaseHandle()->m_collisionFilterGroup = flags;
+    // Bullet keeps a pair until one side leaves the broadphase: a new proxy is filtered
+    // afresh.  Pairs that stay keep their reports going (no new begin); the others end.
+    world.refreshBroadphaseProxy(object);
 }
 
 void PhysicsWorld::Impl::DropPairs(int id) {
+    // Noted only: dozens of shapes go in a frame, and each walk of the pairs costs as
+    // much as the next report's one walk for all of them.  Instance ids are never reused,
+    // and nothing reads the pairs before that walk.
     pairsDropped = true;
-    std::erase_if(pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
+    droppedIds.push_back(id);
+    // Without steps (a paused game) the list stays short all the same.
+    if (droppedIds.size() > pairs.size() + 256) ForgetDroppedPairs();
+}
+
+void PhysicsWorld::Impl::ForgetDroppedPairs() {
+    if (droppedIds.empty()) return;
+    // Every pair asks about both its ids: a small open table of the dropped ones.
+    size_t size = 16;
+    while (size < droppedIds.size() * 2) size *= 2;
+    droppedTable.assign(size, 0);
+    auto keyOf = [](int id) { return static_cast<uint64_t>(static_cast<uint32_t>(id) ^ 0x80000000u); };  // never 0
+    for (int id : droppedIds) {
+        size_t slot = TableSlot(keyOf(id), size);
+        while (droppedTable[slot] != 0 && droppedTable[slot] != keyOf(id)) slot = (slot + 1) & (size - 1);
+        droppedTable[slot] = keyOf(id);
+    }
+    auto dropped = [&](int id) {
+        for (size_t slot = TableSlot(keyOf(id), size);; slot = (slot + 1) & (size - 1)) {
+            if (droppedTable[slot] == keyOf(id)) return true;
+            if (droppedTable[slot] == 0) return false;
+        }
+    };
+    std::erase_if(pairs, [&dropped](const Pair& p) { return dropped(p.key.first) || dropped(p.key.second); });
+    droppedIds.clear();
+    pairTableValid = false;
+}
+
+void PhysicsWorld::Impl::IndexPairs() {
+    size_t size = 16;
+    while (size < pairs.size() * 2) size *= 2;
+    pairTable.assign(size, {0, -1});
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const uint64_t key = PackKey(pairs[i].key);
+        size_t slot = TableSlot(key, size);
+        while (pairTable[slot].first != 0) slot = (slot + 1) & (size - 1);
+        pairTable[slot] = {key, static_cast<int>(i)};
+    }
+    pairTableValid = true;
+}
+
+PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(uint64_t key) {
+    const size_t size = pairTable.size();
+    for (size_t slot = TableSlot(key, size);; slot = (slot + 1) & (size - 1)) {
+        if (pairTable[slot].first == key) return &pairs[static_cast<size_t>(pairTable[slot].second)];
+        if (pairTable[slot].first == 0) return nullptr;
+    }
 }
 
 void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
@@ -148,6 +346,8 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     }
     r.problem.clear();
     if (!ComputeDims(c, pl.scale, r.dims)) return;  // scaled to nothing: out until it grows
+    r.layers = Layers::MaskOf(c.gameObject().layer());
+    r.excludes = c.excludeLayers();
     r.shape = MakeShape(r);
     BodyRec* body = ResolveBody(c);
     r.body = body;
@@ -168,7 +368,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
     r.object->setUserIndex(kShapeObject);
     r.object->setUserPointer(&r);
     r.object->setUserIndex2(r.id);
-    const int objectFlags = (c.isTrigger() ? kTrigger : 0) | (body ? kHasBody : 0);
+    const int objectFlags = (c.isTrigger() ? kTrigger : 0) | (body ? kHasBody : 0) | (r.excludes ? kExcludes : 0);
     r.object->setUserIndex3(objectFlags);
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -284,7 +484,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     rb.setUserIndex(kBodyObject);
     rb.setUserPointer(&b);
     rb.setUserIndex2(b.solids.empty() ? 0 : b.solids[0]->id);
-    const int objectFlags = (b.solids.empty() ? kNoShape : 0) | (b.compoundShape ? kCompound : 0) | kHasBody | (kinematic ? 0 : kDynamic);
+    b.layers = 0;
+    b.excludes = b.solids.empty() ? 0 : ~0u;
+    for (const ColliderRec* s : b.solids) {
+        b.layers |= s->layers;
+        b.excludes &= s->excludes;
+    }
+    const int objectFlags = (b.solids.empty() ? kNoShape : 0) | (b.compoundShape ? kCompound : 0) | kHasBody | (kinematic ? 0 : kDynamic) |
+                            (b.excludes ? kExcludes : 0);
     rb.setUserIndex3(objectFlags);
     rb.setDamping(0, 0);
     rb.setSleepingThresholds(0.1f, 0.1f);
@@ -330,12 +537,11 @@ bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
         return false;
     ShapeDims dims;
     if (!ComputeDims(c, pl.scale, dims)) return false;
-    std::unique_ptr<btCollisionShape> old = std::move(r.shape);
     r.dims = std::move(dims);
-    r.shape = MakeShape(r);
-    if (!r.shape) {
-        r.shape = std::move(old);
-        return false;
+    if (!Refit(*r.shape, r)) {
+        std::unique_ptr<btCollisionShape> fresh = MakeShape(r);
+        if (!fresh) return false;
+        r.shape = std::move(fresh);
     }
     r.placement = pl;
     colliderSlots[static_cast<size_t>(r.index)].version = c.transform().placementVersion();
@@ -351,53 +557,55 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
     if (!b.inWorld || !b.rb || b.solids.empty() || !pl.position.IsFinite() || !IsFinite(pl.rotation) || !pl.scale.IsFinite())
         return false;
     Rigidbody& body = *b.body;
-    struct Next {
-        ShapeDims dims;
-        Placement placement;
-    };
-    std::vector<Next> next(b.solids.size());
+    std::vector<ReshapeNext>& next = reshapeNext;
+    next.resize(b.solids.size());
     for (size_t i = 0; i < b.solids.size(); ++i) {
         ColliderRec& s = *b.solids[i];
         Collider& c = *s.collider;
         if (!s.live || !s.shape || c.kind() == Collider::Kind::Mesh) return false;
         next[i].placement = PlacementOf(c.transform());
+        next[i].dims = ShapeDims{};
         if (!Problem(c, next[i].placement).empty() || !ComputeDims(c, next[i].placement.scale, next[i].dims)) return false;
     }
     const btTransform bodyFrame = Frame(pl.position + pl.rotation * b.comOffset, pl.rotation);
     const btTransform inv = bodyFrame.inverse();
-    std::vector<btTransform> local(b.solids.size());
     for (size_t i = 0; i < b.solids.size(); ++i)
-        local[i] = inv * Frame(FramePosition(*b.solids[i]->collider, next[i].placement), next[i].placement.rotation);
+        next[i].local = inv * Frame(FramePosition(*b.solids[i]->collider, next[i].placement), next[i].placement.rotation);
     if (!b.compound) {
         // A lone shape stays the body's own only while it sits on the centre of mass.
-        const btTransform& only = local[0];
+        const btTransform& only = next[0].local;
         if (b.solids.size() != 1 || only.getOrigin().length2() >= kSameSpot || std::fabs(std::fabs(only.getRotation().getW()) - 1.0f) >= 1e-6f)
             return false;
     }
-    // The old shapes live until the body holds the new ones.
+    // Shapes are refitted where they can be; the old ones that cannot live until the body
+    // holds their successors.
     std::vector<std::unique_ptr<btCollisionShape>> old;
-    std::unique_ptr<btCompoundShape> oldCompound = std::move(b.compound);
+    bool refitted = true;
     for (size_t i = 0; i < b.solids.size(); ++i) {
         ColliderRec& s = *b.solids[i];
         s.dims = std::move(next[i].dims);
         s.placement = next[i].placement;
         s.version = s.collider->transform().placementVersion();
-        s.localToBody = local[i];
+        s.localToBody = next[i].local;
         s.chain.clear();
         for (const Transform* t = &s.collider->transform(); t && t != &body.transform(); t = t->parent())
             s.chain.push_back({t->localPosition(), t->localRotation(), t->localScale()});
+        if (Refit(*s.shape, s)) continue;
+        // Every kind but a mesh (left out above) has a shape.
         old.push_back(std::move(s.shape));
         s.shape = MakeShape(s);
-        if (!s.shape) {
-            // Cannot happen for these kinds; put everything back for the full rebuild.
-            s.shape = std::move(old.back());
-            b.compound = std::move(oldCompound);
-            return false;
-        }
+        refitted = false;
     }
     btCollisionShape* shape = b.solids[0]->shape.get();
-    if (oldCompound) {
+    std::unique_ptr<btCompoundShape> oldCompound;
+    if (b.compound && refitted) {
+        // The same children: their frames and bounds in the compound's tree are updated.
+        for (size_t i = 0; i < b.solids.size(); ++i) b.compound->updateChildTransform(static_cast<int>(i), b.solids[i]->localToBody, false);
+        b.compound->recalculateLocalAabb();
+        shape = b.compound.get();
+    } else if (b.compound) {
         // A fresh compound: its children are read anew by every pair's algorithm.
+        oldCompound = std::move(b.compound);
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
         for (ColliderRec* s : b.solids) b.compound->addChildShape(s->localToBody, s->shape.get());
         shape = b.compound.get();
@@ -453,6 +661,8 @@ void PhysicsWorld::Impl::Flush() {
     for (size_t i = 0, n = dirtyBodies.size(); i < n; ++i)
         if (dirtyBodies[i]->dirty) RebuildBody(*dirtyBodies[i]);
     std::erase_if(dirtyBodies, [](const BodyRec* b) { return !b->dirty; });
+    for (size_t i = 0; i < refilters.size(); ++i) Refilter(*refilters[i]);
+    refilters.clear();
     anyDirty = false;
 }
 
@@ -481,9 +691,12 @@ btTransform PhysicsWorld::Impl::ShapeFrame(const ColliderRec& r) const {
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
+    EmptyReportHandlers();
     impl_->world.setGravity(Bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());
+    gCompoundChildShapePairCallback = ChildShapesMeet;
+    gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
     stageId_ = runtime_.AddStageCallback(Stage::PhysicsSimulate, [this] { Step(static_cast<float>(runtime_.options().fixedDelta)); });
 }
 
@@ -517,6 +730,8 @@ int PhysicsWorld::bodyCount() const {
     return n;
 }
 
+int PhysicsWorld::pairCount() const { return impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs(); }
+
 int PhysicsWorld::colliderCount() const {
     int n = 0;
     for (auto& c : impl_->colliders) n += c->live ? 1 : 0;
@@ -543,6 +758,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!r) return;
     impl_->Detach(*r);
     std::erase(impl_->dirtyColliders, r);
+    if (r->refilter) std::erase(impl_->refilters, r);
     auto& list = impl_->colliders;
     auto& slots = impl_->colliderSlots;
     size_t i = static_cast<size_t>(r->index);
@@ -560,6 +776,14 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 void PhysicsWorld::ColliderChanged(Collider& c) {
     if (!c.rec_) return;
     impl_->MarkDirty(*c.rec_);
+}
+
+void PhysicsWorld::ColliderFilterChanged(Collider& c) {
+    ColliderRec* r = c.rec_;
+    if (!r || r->refilter) return;
+    r->refilter = true;
+    impl_->refilters.push_back(r);
+    impl_->anyDirty = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
@@ -739,6 +963,7 @@ Vector3 PhysicsWorld::Impl::PointVelocity(const ColliderRec& r, const btVector3&
 }
 
 void PhysicsWorld::Impl::Report() {
+    ForgetDroppedPairs();
     // The last step's touches stay readable while this step's are gathered.
     touches.swap(lastTouches);
     touches.clear();
@@ -803,14 +1028,17 @@ void PhysicsWorld::Impl::Report() {
         std::equal(touches.begin(), touches.end(), lastTouches.begin(), [](const Touch& x, const Touch& y) { return x.key == y.key; }))
         return;
     pairsDropped = false;
-    // Sorted as packed keys with the gathering order, not as whole records: the same
-    // order (ids, then gathering) at a third of the memory moved.
-    auto pack = [](std::pair<int, int> k) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(k.first) ^ 0x80000000u) << 32) |
-               (static_cast<uint32_t>(k.second) ^ 0x80000000u);
-    };
+    // The pairs that go on are found by key in a table of the last report's pairs; only
+    // the touches of the pairs that begin are sorted, as packed keys with their gathering
+    // order (ids, then gathering).
+    if (!pairTableValid) IndexPairs();
+    ++reportStamp;
     sorted.clear();
-    for (const Touch& t : touches) sorted.push_back({pack(t.key), static_cast<uint32_t>(t.order)});
+    for (const Touch& t : touches) {
+        const uint64_t key = PackKey(t.key);
+        if (Pair* p = FindPair(key)) p->seen = reportStamp;
+        else sorted.push_back({key, static_cast<uint32_t>(t.order)});
+    }
     std::sort(sorted.begin(), sorted.end());
     auto touch = [this](size_t i) -> const Touch& { return touches[sorted[i].second]; };
 
@@ -818,51 +1046,58 @@ void PhysicsWorld::Impl::Report() {
     begins.clear();
     ends.clear();
     eventPoints.clear();
-    nextPairs.clear();
-    auto endOf = [this](const Pair& p) { ends.push_back({p.trigger, false, p.a->collider, p.b->collider, 0, 0, {}}); };
-    size_t old = 0;
+    freshPairs.clear();
     for (size_t i = 0; i < sorted.size();) {
         size_t j = i;
         while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
         const Touch& t = touch(i);
-        while (old < pairs.size() && pairs[old].key < t.key) endOf(pairs[old++]);
-        if (old < pairs.size() && pairs[old].key == t.key) {
-            nextPairs.push_back(pairs[old++]);
-        } else {
-            ColliderRec* a = t.a;
-            ColliderRec* b = t.b;
-            if (!a) {
-                ColliderRec* c0 = ColliderOf(t.manifold->getBody0(), 0);
-                ColliderRec* c1 = ColliderOf(t.manifold->getBody1(), 0);
-                a = t.flip ? c1 : c0;
-                b = t.flip ? c0 : c1;
-            }
-            nextPairs.push_back({t.key, a, b, t.trigger});
-            Event e{t.trigger, true, a->collider, b->collider, eventPoints.size(), eventPoints.size(), {}};
-            if (!t.trigger) {
-                float gap = kContactGap;
-                for (size_t k = i; k < j; ++k) {
-                    const Touch& tk = touch(k);
-                    int from = tk.point < 0 ? 0 : tk.point, to = tk.point < 0 ? tk.manifold->getNumContacts() : tk.point + 1;
-                    for (int q = from; q < to; ++q) {
-                        const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
-                        if (pt.getDistance() > gap) continue;
-                        btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                        if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*b, p) - PointVelocity(*a, p);
-                        // The manifold normal points from body 1 towards body 0.
-                        Vector3 normal = Ev(pt.m_normalWorldOnB);
-                        if (tk.flip) normal = -normal;
-                        eventPoints.push_back({Ev(p), normal, pt.getDistance(), a->collider, b->collider});
-                        e.pointsEnd = eventPoints.size();
-                    }
+        ColliderRec* a = t.a;
+        ColliderRec* b = t.b;
+        if (!a) {
+            ColliderRec* c0 = ColliderOf(t.manifold->getBody0(), 0);
+            ColliderRec* c1 = ColliderOf(t.manifold->getBody1(), 0);
+            a = t.flip ? c1 : c0;
+            b = t.flip ? c0 : c1;
+        }
+        freshPairs.push_back({t.key, a, b, t.trigger});
+        Event e{t.trigger, true, a->collider, b->collider, eventPoints.size(), eventPoints.size(), {}};
+        if (!t.trigger) {
+            float gap = kContactGap;
+            for (size_t k = i; k < j; ++k) {
+                const Touch& tk = touch(k);
+                int from = tk.point < 0 ? 0 : tk.point, to = tk.point < 0 ? tk.manifold->getNumContacts() : tk.point + 1;
+                for (int q = from; q < to; ++q) {
+                    const btManifoldPoint& pt = tk.manifold->getContactPoint(q);
+                    if (pt.getDistance() > gap) continue;
+                    btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                    if (e.pointsEnd == e.pointsBegin) e.relative = PointVelocity(*b, p) - PointVelocity(*a, p);
+                    // The manifold normal points from body 1 towards body 0.
+                    Vector3 normal = Ev(pt.m_normalWorldOnB);
+                    if (tk.flip) normal = -normal;
+                    eventPoints.push_back({Ev(p), normal, pt.getDistance(), a->collider, b->collider});
+                    e.pointsEnd = eventPoints.size();
                 }
             }
-            begins.push_back(std::move(e));
         }
+        begins.push_back(std::move(e));
         i = j;
     }
-    while (old < pairs.size()) endOf(pairs[old++]);
-    pairs.swap(nextPairs);
+    // The pairs that went on and the new ones, merged by key; the others end.
+    nextPairs.clear();
+    size_t fresh = 0;
+    for (const Pair& p : pairs) {
+        if (p.seen != reportStamp) {
+            ends.push_back({p.trigger, false, p.a->collider, p.b->collider, 0, 0, {}});
+            continue;
+        }
+        while (fresh < freshPairs.size() && freshPairs[fresh].key < p.key) nextPairs.push_back(freshPairs[fresh++]);
+        nextPairs.push_back(p);
+    }
+    while (fresh < freshPairs.size()) nextPairs.push_back(freshPairs[fresh++]);
+    if (!begins.empty() || !ends.empty()) {
+        pairs.swap(nextPairs);
+        pairTableValid = false;
+    }
     if (begins.empty() && ends.empty()) return;
     // Trigger reports first, then contacts; begins before ends; by instance ids within.
     for (int pass = 0; pass < 2; ++pass) {
@@ -876,10 +1111,26 @@ void PhysicsWorld::Impl::Report() {
 
 void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
     const bool trigger = e.trigger;
+    const ReportHook hook = trigger ? (begin ? ReportHook::TriggerEnter : ReportHook::TriggerExit)
+                                    : (begin ? ReportHook::CollisionEnter : ReportHook::CollisionExit);
     for (int side = 0; side < 2; ++side) {
         Collider* self = side == 0 ? e.a.get() : e.b.get();
         Collider* other = side == 0 ? e.b.get() : e.a.get();
         if (!self || !other) return;
+        GameObject* targets[2] = {&self->gameObject(), nullptr};
+        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+        // Handles, as a receiver may destroy the others; the list is reused across reports.
+        // Only components whose type handles this report are listed: the others would do
+        // nothing with it.
+        std::vector<Handle<Component>>& receivers = receiverScratch;
+        receivers.clear();
+        for (GameObject* g : targets) {
+            if (!g || !g->activeInHierarchy()) continue;
+            g->ForEachComponent<Component>([&receivers, hook](Component* c) {
+                if (Handles(*c, hook)) receivers.emplace_back(c);
+            });
+        }
+        if (receivers.empty()) continue;
         // One report is handed out at a time: the record and its contact list are reused.
         Collision& col = collisionScratch;
         col.contacts.clear();
@@ -893,15 +1144,6 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
                 const ContactPoint& p = eventPoints[k];
                 col.contacts.push_back(side == 0 ? p : ContactPoint{p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
             }
-        }
-        GameObject* targets[2] = {&self->gameObject(), nullptr};
-        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
-        // Handles, as a receiver may destroy the others; the list is reused across reports.
-        std::vector<Handle<Component>>& receivers = receiverScratch;
-        receivers.clear();
-        for (GameObject* g : targets) {
-            if (!g || !g->activeInHierarchy()) continue;
-            g->ForEachComponent<Component>([&receivers](Component* c) { receivers.emplace_back(c); });
         }
         Handle<Collider> otherHandle(other);
         for (auto& h : receivers) {
@@ -917,7 +1159,6 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool begin) {
         }
     }
 }
-
 
 void PhysicsWorld::Step(float dt) {
     Impl& im = *impl_;

@@ -17,6 +17,8 @@
 // Contacts are reported when at least one of the two shapes moves with a dynamic body;
 // trigger overlaps when at least one of the two has a rigid body (as the engines the
 // game was written for do).  A shape that leaves the simulation ends its pairs silently.
+// A shape's excluded layers keep it out of pairs with objects on those layers (queries
+// still see it); a change of them, or of a layer, ends or begins pairs at the next step.
 // Queries see the world as of the last step plus the shapes added since.
 //
 // Needs: platform/engine.  Bad input: a degenerate shape (zero or negative size,
@@ -80,11 +82,15 @@ public:
     int stepCount() const { return stepCount_; }
     int bodyCount() const;
     int colliderCount() const;
+    // Pairs of objects the broadphase holds (each reaches the narrowphase).
+    int pairCount() const;
 
     // Used by the components.
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void ColliderChanged(Collider& c);
+    // Its layer or excluded layers changed: its pairs are filtered again before the next use.
+    void ColliderFilterChanged(Collider& c);
     void AddBody(Rigidbody& b);
     void RemoveBody(Rigidbody& b);
     void BodyChanged(Rigidbody& b);

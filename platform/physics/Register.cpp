@@ -13,6 +13,7 @@ template <class T>
 ComponentBinder<T>& ColliderFields(ComponentBinder<T>& b) {
     b.template Property<bool>("isTrigger", [](T& c, const bool& v) { c.SetIsTrigger(v); });
     b.template Property<Vector3>("center", [](T& c, const Vector3& v) { c.SetCenter(v); });
+    b.template Property<unsigned>("excludeLayers", [](T& c, const unsigned& v) { c.SetExcludeLayers(v); });
     return b;
 }
 }  // namespace
@@ -40,6 +41,7 @@ void RegisterComponents() {
         .Property<int>("direction", [](CapsuleCollider& c, const int& v) { c.SetDirection(v); });
     auto mesh = reg.Register<MeshCollider>("MeshCollider");
     mesh.Property<bool>("isTrigger", [](MeshCollider& c, const bool& v) { c.SetIsTrigger(v); })
+        .Property<unsigned>("excludeLayers", [](MeshCollider& c, const unsigned& v) { c.SetExcludeLayers(v); })
         .Property<std::vector<Vector3>>("vertices", [](MeshCollider& c, const std::vector<Vector3>& v) { c.SetVertices(v); })
         .Property<std::vector<int>>("triangles", [](MeshCollider& c, const std::vector<int>& v) { c.SetTriangles(v); });
 }

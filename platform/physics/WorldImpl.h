@@ -29,6 +29,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // have been rebuilt since).
     std::vector<physics_detail::ColliderRec*> dirtyColliders;
     std::vector<physics_detail::BodyRec*> dirtyBodies;
+    // Shapes whose layer or excluded layers changed, filtered again at the next flush.
+    std::vector<physics_detail::ColliderRec*> refilters;
     // Per entry of colliders and bodies (same index), what the sync reads of every one:
     // the transform and its placement version when last taken.
     struct ColliderSlot {
@@ -54,8 +56,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         physics_detail::ColliderRec* a;
         physics_detail::ColliderRec* b;
         bool trigger;
+        unsigned seen = 0;  // the last report that found it touching
     };
-    std::vector<Pair> pairs, nextPairs;
+    std::vector<Pair> pairs, nextPairs, freshPairs;
+    // Where each pair stands in pairs, by packed key (open addressing, 0 for a free slot);
+    // rebuilt at the first report after pairs changed.
+    std::vector<std::pair<uint64_t, int>> pairTable;
+    bool pairTableValid = false;
+    unsigned reportStamp = 0;
     // One touching manifold point, gathered after each step.  The records of a manifold
     // between two lone shapes are left null (found from the manifold when needed).
     struct Touch {
@@ -70,6 +78,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     };
     std::vector<Touch> touches, lastTouches;
     bool pairsDropped = false;  // pairs ended silently since the last report
+    std::vector<int> droppedIds;  // shapes whose pairs end silently at the next report
+    std::vector<uint64_t> droppedTable;
     // A report to deliver; its contact points are [pointsBegin, pointsEnd) of eventPoints.
     struct Event {
         bool trigger, begin;
@@ -80,7 +90,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<Event> begins, ends;
     std::vector<ContactPoint> eventPoints;
     Collision collisionScratch;
-    std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches by packed ids, then gathering order
+    std::vector<std::pair<uint64_t, uint32_t>> sorted;  // touches of beginning pairs by packed ids, then gathering order
+    // What a body's solid shapes become in an in-place reshape, reused across reshapes.
+    struct ReshapeNext {
+        physics_detail::ShapeDims dims;
+        physics_detail::Placement placement;
+        btTransform local;  // shape frame in the body frame
+    };
+    std::vector<ReshapeNext> reshapeNext;
     // Receivers of the report being delivered (reports are never delivered re-entrantly).
     std::vector<Handle<Component>> receiverScratch;
 
@@ -88,6 +105,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     physics_detail::ColliderRec* ColliderOf(const btCollisionObject* o, int child) const;
     physics_detail::BodyRec* ResolveBody(const Collider& c) const;
     void DropPairs(int id);
+    // Drops the pairs the filter now refuses and finds those it now allows, keeping the rest.
+    void Refilter(physics_detail::ColliderRec& r);
+    void ForgetDroppedPairs();
+    void IndexPairs();
+    Pair* FindPair(uint64_t key);
     void MarkDirty(physics_detail::ColliderRec& r);
     void MarkDirty(physics_detail::BodyRec& b);
     void TakeOut(physics_detail::BodyRec& b);

@@ -114,21 +114,20 @@ namespace {
 // Same description, same shapes: objects thrown by the hundred share one mesh (and one
 // upload) instead of building their own. Blend-shape weights live on each renderer, so a
 // mesh with a blend shape is shared too.
-std::string PartsKey(const std::vector<ShapeDesc>& parts) {
+std::string PartsKey(const std::vector<ShapeDesc>& parts, float squash) {
+    // The numbers' bytes, not their text: built for every instantiated mesh, so no printf.
     std::string k;
-    char buf[64];
-    auto add = [&](float v) {
-        std::snprintf(buf, sizeof buf, "%.6g,", v);
-        k += buf;
-    };
+    auto add = [&](const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
     for (const ShapeDesc& d : parts) {
-        k += d.shape + ":";
+        k += d.shape;
+        k += '\0';
         for (float v : {d.size.x, d.size.y, d.size.z, d.radius, d.height, d.tube, d.position.x, d.position.y, d.position.z,
                         d.rotation.x, d.rotation.y, d.rotation.z, d.rotation.w, d.scale.x, d.scale.y, d.scale.z, d.color.r,
                         d.color.g, d.color.b, d.color.a})
             add(v);
-        k += std::to_string(d.segments) + "," + std::to_string(d.rings) + "," + std::to_string(d.submesh) + ";";
+        for (int v : {d.segments, d.rings, d.submesh}) add(v);
     }
+    add(squash);
     return k;
 }
 }  // namespace
@@ -139,7 +138,7 @@ void MeshFilter::BuildFromParts() {
     // uses are let go once the table grows past a few levels' worth.
     static std::map<std::string, MeshRef> shared;
     constexpr size_t kKeptMeshes = 1024;
-    std::string key = PartsKey(parts) + "squash:" + std::to_string(squashBlendShape);
+    std::string key = PartsKey(parts, squashBlendShape);
     if (auto it = shared.find(key); it != shared.end()) {
         mesh = it->second;
         return;

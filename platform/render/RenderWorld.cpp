@@ -20,17 +20,23 @@ int RenderWorld::AddWorldDrawer(std::function<void()> fn, int order) { return Ad
 int RenderWorld::AddOverlayDrawer(std::function<void()> fn, int order) { return AddDrawer(std::move(fn), order, true); }
 
 void RenderWorld::RemoveDrawer(int id) {
-    for (auto& d : drawers_)
-        if (d.id == id) d.fn = nullptr;
+    auto it = std::find_if(drawers_.begin(), drawers_.end(), [id](const Drawer& d) { return d.id == id; });
+    if (it == drawers_.end()) return;
+    // While the drawers run the list keeps its places (swept after them); otherwise the
+    // entry goes now, so a runtime without a display does not keep every drawer it had.
+    if (running_) it->fn = nullptr;
+    else drawers_.erase(it);
 }
 
 void RenderWorld::RunDrawers(bool overlay) {
     // Index loop: a drawer may add or remove drawers.
+    running_ = true;
     for (size_t i = 0; i < drawers_.size(); ++i)
         if (drawers_[i].overlay == overlay && drawers_[i].fn) {
             auto fn = drawers_[i].fn;
             fn();
         }
+    running_ = false;
     std::erase_if(drawers_, [](const Drawer& d) { return !d.fn; });
 }
 void RenderWorld::RunWorldDrawers() { RunDrawers(false); }

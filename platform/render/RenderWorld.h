@@ -49,6 +49,7 @@ public:
     int AddWorldDrawer(std::function<void()> fn, int order = 0);
     int AddOverlayDrawer(std::function<void()> fn, int order = 0);
     void RemoveDrawer(int id);
+    size_t drawerCount() const { return drawers_.size(); }
     void RunWorldDrawers();
     void RunOverlayDrawers();
 
@@ -84,6 +85,7 @@ private:
     void RunDrawers(bool overlay);
     engine::Runtime& runtime_;
     std::vector<Drawer> drawers_;
+    bool running_ = false;
     int nextId_ = 1;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

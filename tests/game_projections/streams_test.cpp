@@ -191,6 +191,20 @@ TEST_F(StreamsTest, FlyingFishTurnsAtMostItsLimitAndSwitchesOnlyToStrictlyCloser
     EXPECT_NEAR(engine::Quaternion::Angle(engine::Quaternion::identity(), o->transform().rotation()), 15.0f, 0.1f);
 }
 
+// The fish from its template: its detection volume, which makes no pairs with the
+// floor, still offers the enemy it passes, and the fish turns and hits it.
+TEST_F(StreamsTest, HomingFishFindsAndHitsAnEnemyItPassesOverTheFloor) {
+    Floor();
+    Enemy* e = EnemyAt({2.5f, 0, 3});
+    engine::GameObject* fish = Spawn("Projections/FlyFishShoot", {0, 0.8f, 0});
+    ASSERT_TRUE(fish);
+    fish->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 3});
+    engine::Handle<engine::GameObject> h(fish);
+    for (int frame = 0; frame < 240 && h; ++frame) rt.Tick();
+    EXPECT_FALSE(h) << "the fish never touched anything";
+    EXPECT_LT(e->_life, 250);
+}
+
 TEST_F(StreamsTest, MotherBubbleEndsAtItsFifthContactAfterTenChildren) {
     auto* o = new engine::GameObject("Mother", nullptr);
     o->AddComponent<engine::Rigidbody>()->SetUseGravity(false);

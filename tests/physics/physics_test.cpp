@@ -405,6 +405,64 @@ TEST(PhysicsBodyTest, ShapesThatChangeSizeOrPlaceTakeEffectWhereTheyStand) {
     EXPECT_EQ(Physics::OverlapSphere({4, 0.5f, 1.0f}, 0.01f).size(), 2u) << "the query sees the new size";
 }
 
+// A body on two child shapes of one kind, both swelling by half their size step after
+// step while it rests: it ends as high as the grown shapes hold it, a ray meets their new
+// tops, and its contacts with the floor go on throughout.
+struct SwellingCompoundCase {
+    const char* name;
+    Collider::Kind kind;
+    int axis;          // capsules
+    float height;      // capsules
+    float restHeight;  // of the body's origin once grown by 1.5
+};
+
+class SwellingCompoundTest : public ::testing::TestWithParam<SwellingCompoundCase> {};
+
+TEST_P(SwellingCompoundTest, RestsOnTheGrownShapes) {
+    const SwellingCompoundCase& c = GetParam();
+    Runtime rt(OneStepPerFrame());
+    StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* body = new GameObject("body");
+    body->transform().SetPosition({0, c.restHeight / 1.5f + 0.01f, 0});
+    body->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    auto* rec = body->AddComponent<Recorder>();
+    std::vector<Transform*> feet;
+    for (float x : {-1.0f, 1.0f}) {
+        auto* foot = new GameObject("foot", &body->transform());
+        foot->transform().SetLocalPosition({x, 0, 0});
+        if (c.kind == Collider::Kind::Sphere) foot->AddComponent<SphereCollider>();
+        if (c.kind == Collider::Kind::Box) foot->AddComponent<BoxCollider>();
+        if (c.kind == Collider::Kind::Capsule) {
+            auto* capsule = foot->AddComponent<CapsuleCollider>();
+            capsule->SetDirection(c.axis);
+            capsule->SetHeight(c.height);
+        }
+        feet.push_back(&foot->transform());
+    }
+    rt.RunFrames(50);
+    const int enters = rec->enters;
+    ASSERT_EQ(enters, 2) << "both feet on the floor";
+    for (int i = 1; i <= 50; ++i) {
+        for (Transform* f : feet) f->SetLocalScale(Vector3::one() * (1 + 0.01f * i));
+        rt.Tick();
+    }
+    rt.RunFrames(50);
+    EXPECT_NEAR(body->transform().position().y, c.restHeight, 0.03f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 2 * c.restHeight, 0.05f);
+    EXPECT_EQ(rec->enters, enters);
+    EXPECT_EQ(rec->exits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SwellingCompoundTest,
+                         ::testing::Values(SwellingCompoundCase{"Sphere", Collider::Kind::Sphere, 1, 0, 0.75f},
+                                           SwellingCompoundCase{"Box", Collider::Kind::Box, 1, 0, 0.75f},
+                                           SwellingCompoundCase{"UprightCapsule", Collider::Kind::Capsule, 1, 2, 1.5f},
+                                           SwellingCompoundCase{"LyingCapsule", Collider::Kind::Capsule, 0, 2, 0.75f},
+                                           SwellingCompoundCase{"RoundCapsule", Collider::Kind::Capsule, 1, 1, 0.75f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PhysicsQueryTest, OverlapSphereNearestFirstStableAcrossRuns) {
     std::vector<std::string> first = OverlapNames();
     std::vector<std::string> expected{"inside box", "near ball", "enemy box", "tie a", "tie b", "far box", "|", "enemy box"};

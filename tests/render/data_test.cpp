@@ -359,6 +359,24 @@ TEST(Headless, ComponentsAndHooksWorkWithoutGl) {
     EXPECT_TRUE(rw.meshRenderers().empty());
 }
 
+// Without a display the drawers never run: a removed drawer must still leave the list
+// (particle systems add one each time they are switched on), and one removed by a
+// running drawer is skipped.
+TEST(Headless, RemovedDrawersLeaveTheListWithOrWithoutADisplay) {
+    Runtime rt;
+    auto& rw = rt.Service<RenderWorld>();
+    const size_t before = rw.drawerCount();
+    for (int i = 0; i < 1000; ++i) rw.RemoveDrawer(rw.AddWorldDrawer([] {}));
+    EXPECT_EQ(rw.drawerCount(), before);
+    int second = 0;
+    int id = 0;
+    rw.AddWorldDrawer([&] { rw.RemoveDrawer(id); }, 1);
+    id = rw.AddWorldDrawer([&] { ++second; }, 2);
+    rw.RunWorldDrawers();
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(rw.drawerCount(), before + 1);
+}
+
 namespace {
 
 std::string Chunk(const char* type, const std::string& body) {
