@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/Internal.h"
+#include "platform/physics/PairCache.h"
 
 namespace engine {
 
@@ -19,7 +20,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     PhysicsWorld* owner = nullptr;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    physics_detail::PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;

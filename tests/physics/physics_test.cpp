@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 
 using namespace engine;
@@ -348,6 +349,27 @@ TEST(PhysicsReportTest, ShapeLeavingTheSimulationEndsItsPairsSilently) {
     Destroy(ball);
     rt.RunFrames(3);
     EXPECT_EQ(rec->triggerExits, 0);
+}
+
+// A pile whose balls, trigger zones and ground shapes go in every order leaves no pair
+// behind: the pair cache drops a proxy's pairs from what it knows of that proxy.
+TEST(PhysicsReportTest, ShapesLeavingAPileTakeAllTheirPairsWithThem) {
+    Runtime rt(OneStepPerFrame());
+    std::vector<GameObject*> shapes;
+    shapes.push_back(StaticBox("ground", {0, -0.5f, 0}, {12, 1, 12}));
+    for (int i = 0; i < 6; ++i) shapes.push_back(StaticBox("zone", {-3.0f + i * 1.2f, 1, 0}, {1.5f, 3, 1.5f}, true));
+    for (int i = 0; i < 60; ++i) shapes.push_back(Ball("ball", {-3.0f + (i % 8) * 0.8f, 0.6f + (i / 8) * 0.9f, (i % 3) * 0.3f}, 0.45f));
+    rt.RunFrames(40);
+    PhysicsWorld& world = rt.Service<PhysicsWorld>();
+    EXPECT_GT(world.pairCount(), 60);
+    // Every third shape, then the rest, the ground first among them.
+    for (size_t i = 0; i < shapes.size(); i += 3) Destroy(shapes[i]);
+    rt.RunFrames(10);
+    EXPECT_GT(world.pairCount(), 0);
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (i % 3) Destroy(shapes[i]);
+    rt.RunFrames(1);
+    EXPECT_EQ(world.pairCount(), 0);
 }
 
 // ---------------------------------------------------------------- queries
