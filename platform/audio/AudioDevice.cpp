@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -29,7 +30,10 @@ bool AudioDevice::Acquire() {
     }
     g_device = alcOpenDevice(nullptr);
     if (g_device) {
-        g_context = alcCreateContext(g_device, nullptr);
+        // No effect sends: nothing uses them, and each of the context's voices keeps
+        // state for every send.
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        g_context = alcCreateContext(g_device, attributes);
         if (!g_context || !alcMakeContextCurrent(g_context)) {
             if (g_context) alcDestroyContext(g_context);
             g_context = nullptr;

@@ -18,7 +18,15 @@ inline Quaternion Eq(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
     PhysicsWorld* owner = nullptr;
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools (4,096 contact manifolds and algorithms, 4.4 MB, every page
+    // written when made) outsize any level; a pool that runs out falls back to the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     physics_detail::PairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
