@@ -14,6 +14,17 @@ namespace engine::physics_detail {
 
 struct BodyRec;
 
+// What the per-step loops read of a collision object, kept on it (user index 3, with the
+// lone shape's instance id in user index 2) and on its broadphase proxy (filter group, with
+// its body's instance id as the filter mask), so that they need not visit the records.
+// Bullet reads neither filter field here: the pair filter and the query callbacks are ours.
+constexpr int kNoShape = 1;      // a body without solid shapes
+constexpr int kCompound = 2;     // a body whose contacts name the child
+constexpr int kTrigger = 4;      // its lone shape is a trigger
+constexpr int kHasBody = 8;      // a body, or a shape moving with one
+constexpr int kDynamic = 16;     // a dynamic body
+constexpr int kExcludes = 32;    // it excludes some layers: the pair filter reads its record
+
 // Placement of an object as last seen by the world.
 struct Placement {
     Vector3 position;

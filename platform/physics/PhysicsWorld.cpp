@@ -14,6 +14,7 @@
 #include "platform/physics/Geometry.h"
 #include "platform/physics/Internal.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereContact.h"
 #include "platform/physics/WorldImpl.h"
 
 namespace engine {
@@ -27,16 +28,6 @@ constexpr float kContactGap = 0.01f;
 // A lone shape this close to its body's centre of mass (squared distance) is the body's own
 // shape: the round-off of placing it far from the origin must not make it a compound.
 constexpr float kSameSpot = 1e-10f;
-// What the per-step loops read of a collision object, kept on it (user index 3, with the
-// lone shape's instance id in user index 2) and on its broadphase proxy (filter group, with
-// its body's instance id as the filter mask), so that they need not visit the records.
-// Bullet reads neither filter field here: the pair filter and the query callbacks are ours.
-constexpr int kNoShape = 1;      // a body without solid shapes
-constexpr int kCompound = 2;     // a body whose contacts name the child
-constexpr int kTrigger = 4;      // its lone shape is a trigger
-constexpr int kHasBody = 8;      // a body, or a shape moving with one
-constexpr int kDynamic = 16;     // a dynamic body
-constexpr int kExcludes = 32;    // it excludes some layers: the pair filter reads its record
 
 // The layers of an object and the layers it excludes, from its record.
 void LayersOf(const btBroadphaseProxy* p, unsigned& layers, unsigned& excludes) {
@@ -95,6 +86,15 @@ bool Handles(Component& c, ReportHook hook) {
 void EmptyReportHandlers() {}
 bool Handles(Component&, ReportHook) { return true; }
 #endif
+
+// Bullet's implicit gyroscopic term is zero for a body that turns alike about every axis
+// (a ball, a cube, a body without shapes), yet it costs a rotation, a 3x3 solve and a
+// rotation back per body and step; only bodies with unequal axes keep it.
+void ChooseGyroscopicTerm(btRigidBody& rb, const btVector3& inertia) {
+    const bool round = inertia.x() == inertia.y() && inertia.y() == inertia.z();
+    const int flags = rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    rb.setFlags(round ? flags : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+}
 
 void FitBoxMargin(btBoxShape& box, Vector3 halfExtents) {
     float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
@@ -506,6 +506,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     int rbFlags = rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
     if (!body.useGravity_) rbFlags |= BT_DISABLE_WORLD_GRAVITY;
     rb.setFlags(rbFlags);
+    ChooseGyroscopicTerm(rb, inertia);
     rb.updateInertiaTensor();
     world.addRigidBody(&rb, objectFlags, body.GetInstanceID());
     rb.setGravity(body.useGravity_ && !kinematic ? Bt(owner->gravity_) : btVector3(0, 0, 0));
@@ -617,6 +618,7 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
         btVector3 inertia(0, 0, 0);
         shape->calculateLocalInertia(mass, inertia);
         rb.setMassProps(mass, inertia);
+        ChooseGyroscopicTerm(rb, inertia);
         rb.updateInertiaTensor();
     }
     b.placement = pl;
@@ -692,6 +694,7 @@ btTransform PhysicsWorld::Impl::ShapeFrame(const ColliderRec& r) const {
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     EmptyReportHandlers();
+    UseSphereContacts(impl_->dispatcher);
     impl_->world.setGravity(Bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());

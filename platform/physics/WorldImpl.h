@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Internal.h"
 #include "platform/physics/PairCache.h"
 
@@ -31,7 +32,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     physics_detail::PairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, physics_detail::kNoShape};
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
     bool anyDirty = false;

@@ -628,6 +628,38 @@ TEST(PhysicsBodyTest, KinematicBodyPushesDynamicOne) {
     EXPECT_GT(ball->transform().position().x, 1.0f);
 }
 
+// Kinematic bodies and static shapes keep their bounds while they stay put; after resting
+// for many steps a move still takes them to their new place at the next step.
+TEST(PhysicsBodyTest, ShapesThatRestedAWhileMeetWhatIsWhereTheyMove) {
+    Runtime rt(OneStepPerFrame());
+    StaticBox("floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto* ball = Ball("ball", {0, 0.5f, 0});
+    auto* zone = StaticBox("zone", {8, 1, 0}, {2, 2, 2}, true);
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    auto* pusher = Ball("pusher", {-8, 0.5f, 0}, 0.5f, true);
+    rt.RunFrames(60);
+    ASSERT_EQ(zoneRec->triggerEnters, 0);
+    const Vector3 rest = ball->transform().position();
+
+    zone->transform().SetPosition({0, 1, 0});
+    rt.Tick();
+    EXPECT_EQ(zoneRec->triggerEnters, 1);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10, Layers::AllMask, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider, zone->GetComponent<BoxCollider>());
+    zone->transform().SetPosition({0, 1, 8});
+    rt.Tick();
+    EXPECT_EQ(zoneRec->triggerExits, 1);
+
+    pusher->transform().SetPosition({-1.2f, 0.5f, 0});
+    rt.Tick();
+    for (int i = 0; i < 10; ++i) {
+        pusher->transform().SetPosition({-1.2f + 0.1f * static_cast<float>(i + 1), 0.5f, 0});
+        rt.Tick();
+    }
+    EXPECT_GT(ball->transform().position().x, rest.x + 0.5f);
+}
+
 TEST(PhysicsBodyTest, TeleportedDynamicBodyGoesOnFromItsNewPlace) {
     Runtime rt(OneStepPerFrame());
     auto* g = Ball("body", {0, 10, 0});
