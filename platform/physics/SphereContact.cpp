@@ -67,7 +67,7 @@ void SphereContactAlgorithm::processCollision(const btCollisionObjectWrapper* bo
     const SphereContact c = SphereBoxContact(centre, radius, box->getHalfExtentsWithoutMargin(), box->getMargin());
     btVector3 normal = frame.getBasis() * c.normal;
     btVector3 point = frame * c.pointOnShape;
-    // The result takes the normal on its second body and a point on it.
+    // The result takes the normal on the second body of this call, and a point on it.
     if (swapped_) {
         point += normal * c.distance;
         normal = -normal;

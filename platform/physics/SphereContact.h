@@ -1,10 +1,10 @@
 // Contacts of a ball with a box in closed form.  Bullet meets this pair with its general
 // convex algorithm (an iterative closest-point search, and a penetration search once they
 // overlap), the costliest part of the narrow phase in a level full of drops and bubbles
-// over a box floor.  The results are those of that algorithm, to round-off: the box keeps
-// its collision margin as rounded edges, and points are added within the manifold's
-// breaking distance.  (Ball and capsule already have a closed form in Bullet.)  Internal
-// to this folder.
+// over a box floor.  The results are those of that algorithm, to round-off (deep in
+// overlap, to its penetration search's tolerance): the box keeps its collision margin as
+// rounded edges, and points are added within the manifold's breaking distance.  (Ball and
+// capsule already have a closed form in Bullet.)  Internal to this folder.
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
