@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <typeindex>
 
 #include "platform/engine/Log.h"
@@ -217,18 +218,12 @@ uint32_t BigEndian32(const std::string& b, size_t at) {
 
 // Walks the chunks of a PNG without inflating them, so a file cut short or without image
 // data is refused at load while the pixels wait for their first use.  Empty when whole.
-std::string PngStructureFault(const std::string& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 8) return "cut short";
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) return "cannot be read";
+std::string PngStructureFault(const std::string& bytes) {
     uint64_t imageData = 0;
     for (size_t at = 8; at + 12 <= bytes.size();) {
         const uint64_t length = BigEndian32(bytes, at);
         if (at + 12 + length > bytes.size()) break;
-        const std::string type = bytes.substr(at + 4, 4);
+        const std::string_view type(bytes.data() + at + 4, 4);
         if (type == "IDAT") imageData += length;
         if (type == "IEND") return imageData > 0 ? "" : "no image data";
         at += 12 + length;
@@ -236,18 +231,29 @@ std::string PngStructureFault(const std::string& file) {
     return "cut short";
 }
 
-std::shared_ptr<const void> LoadTextureFile(const std::filesystem::path& file, const std::string& path) {
-    // Only the size is read here; the pixels are decoded when first drawn.
-    int width = 0, height = 0, channels = 0;
-    std::string fault;
-    if (!stbi_info(file.string().c_str(), &width, &height, &channels) || !FitsTheLimit(width, height)) {
+// The size of the PNG in `file`, or the reason it is no readable PNG.
+std::string ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0 || size > INT32_MAX) return "cannot be read";
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(bytes.data(), size)) return "cannot be read";
+    int channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(size), &width,
+                               &height, &channels) ||
+        !FitsTheLimit(width, height)) {
         // A file cut before a chunk's type leaves stb's reason empty.
         const char* why = stbi_failure_reason();
-        fault = why && *why ? why : "cut short";
-    } else {
-        fault = PngStructureFault(file.string());
+        return why && *why ? why : "cut short";
     }
-    if (!fault.empty()) {
+    return PngStructureFault(bytes);
+}
+
+std::shared_ptr<const void> LoadTextureFile(const std::filesystem::path& file, const std::string& path) {
+    // Only the size is read here; the pixels are decoded when first drawn.
+    int width = 0, height = 0;
+    if (const std::string fault = ReadPngSize(file, width, height); !fault.empty()) {
         engine::Log::Error("[render] " + file.string() + ": expected a readable PNG (" + fault + "); using a placeholder");
         return PlaceholderTexture();
     }
