@@ -1264,6 +1264,134 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     return true;
 }
 
+namespace {
+// Rays cast together share one broadphase query while their bounds stay this close.
+constexpr float kBatchSpan = 2.0f;
+constexpr size_t kBatchRays = 32;
+
+bool BoxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
+    return lo0.x() <= hi1.x() && lo1.x() <= hi0.x() && lo0.y() <= hi1.y() && lo1.y() <= hi0.y() && lo0.z() <= hi1.z() &&
+           lo1.z() <= hi0.z();
+}
+}  // namespace
+
+void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<RaycastHit>& hits, unsigned layerMask,
+                                QueryTriggerInteraction q) {
+    Impl& im = *impl_;
+    im.Flush();
+    hits.assign(rays.size(), RaycastHit{});
+    const bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    // The same choice of hit as Raycast's.
+    struct Ray : btCollisionWorld::RayResultCallback {
+        Impl* im = nullptr;
+        unsigned mask = 0;
+        bool triggers = true;
+        ColliderRec* best = nullptr;
+        btVector3 normal;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
+            if (!c || !c->live || (c->collider->isTrigger() && !triggers) ||
+                !(mask & Layers::MaskOf(c->collider->gameObject().layer())))
+                return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = c;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    } ray;
+    ray.im = &im;
+    ray.mask = layerMask;
+    ray.triggers = triggers;
+    // Objects whose bounds meet a bunch's bounds; a lone trigger the rays pass through is
+    // left out when triggers are not hit, as a body without solid shapes always is.
+    struct Candidate {
+        const btCollisionObject* object;
+        btVector3 lo, hi;
+    };
+    struct Gather : btBroadphaseAabbCallback {
+        std::vector<Candidate> found;
+        bool triggers = true;
+        bool process(const btBroadphaseProxy* p) override {
+            const int flags = p->m_collisionFilterGroup;
+            if ((flags & kNoShape) || (!triggers && (flags & kTrigger))) return true;
+            found.push_back({static_cast<const btCollisionObject*>(p->m_clientObject), p->m_aabbMin, p->m_aabbMax});
+            return true;
+        }
+    } gather;
+    gather.triggers = triggers;
+    struct Segment {
+        Vector3 dir;
+        float length;
+        btVector3 lo, hi;
+    };
+    std::vector<Segment> segments(rays.size());
+    size_t begin = 0;
+    while (begin < rays.size()) {
+        // A bunch: the next rays while their common bounds stay within the span.
+        btVector3 lo, hi;
+        bool started = false;
+        size_t end = begin;
+        for (; end < rays.size() && end - begin < kBatchRays; ++end) {
+            const RayQuery& r = rays[end];
+            Segment& s = segments[end];
+            s.dir = r.direction.normalized();
+            s.length = 0;
+            if (s.dir == Vector3{} || !r.origin.IsFinite() || !(r.maxDistance > 0)) continue;
+            s.length = std::min(r.maxDistance, 1e5f);
+            const btVector3 from = Bt(r.origin), to = Bt(r.origin + s.dir * s.length);
+            s.lo = from;
+            s.lo.setMin(to);
+            s.hi = from;
+            s.hi.setMax(to);
+            if (!started) {
+                lo = s.lo;
+                hi = s.hi;
+                started = true;
+                continue;
+            }
+            btVector3 nlo = lo, nhi = hi;
+            nlo.setMin(s.lo);
+            nhi.setMax(s.hi);
+            const btVector3 span = nhi - nlo;
+            if (span.x() > kBatchSpan || span.y() > kBatchSpan || span.z() > kBatchSpan) break;
+            lo = nlo;
+            hi = nhi;
+        }
+        gather.found.clear();
+        if (started) im.broadphase.aabbTest(lo, hi, gather);
+        for (size_t i = begin; i < end; ++i) {
+            const Segment& s = segments[i];
+            if (!(s.length > 0)) continue;
+            ray.m_closestHitFraction = 1;
+            ray.m_collisionObject = nullptr;
+            ray.best = nullptr;
+            btTransform from, to;
+            from.setIdentity();
+            to.setIdentity();
+            from.setOrigin(Bt(rays[i].origin));
+            to.setOrigin(Bt(rays[i].origin + s.dir * s.length));
+            for (const Candidate& c : gather.found) {
+                if (ray.m_closestHitFraction == 0) break;
+                if (!BoxesOverlap(s.lo, s.hi, c.lo, c.hi)) continue;
+                btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(c.object), c.object->getCollisionShape(),
+                                                c.object->getWorldTransform(), ray);
+            }
+            if (!ray.best) continue;
+            RaycastHit& hit = hits[i];
+            hit.collider = ray.best->collider;
+            hit.rigidbody = hit.collider->attachedRigidbody();
+            hit.transform = &hit.collider->transform();
+            hit.distance = ray.m_closestHitFraction * s.length;
+            hit.point = rays[i].origin + s.dir * hit.distance;
+            hit.normal = Ev(ray.normal.normalized());
+        }
+        begin = end;
+    }
+}
+
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                               unsigned layerMask, QueryTriggerInteraction q, bool bodiesOnly) {
     Impl& im = *impl_;
