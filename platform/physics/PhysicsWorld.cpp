@@ -1221,6 +1221,19 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     return out;
 }
 
+namespace {
+// Whether a query may take anything of the proxy's object: a lone shape whose every hit
+// the query would refuse (a trigger, a masked layer, no body when only bodies count) is
+// not cast against at all.
+bool MayHit(const btBroadphaseProxy* p, unsigned mask, bool triggers, bool bodiesOnly) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() != kShapeObject) return true;
+    const auto* c = static_cast<const ColliderRec*>(o->getUserPointer());
+    return c && c->live && !(c->collider->isTrigger() && !triggers) && (mask & Layers::MaskOf(c->collider->gameObject().layer())) &&
+           !(bodiesOnly && !c->collider->attachedRigidbody());
+}
+}  // namespace
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
                            QueryTriggerInteraction q) {
     Impl& im = *impl_;
@@ -1235,7 +1248,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
         bool triggers = true;
         ColliderRec* best = nullptr;
         btVector3 normal;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, false); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
@@ -1288,7 +1301,7 @@ void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<R
         bool triggers = true;
         ColliderRec* best = nullptr;
         btVector3 normal;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, false); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
@@ -1305,22 +1318,22 @@ void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<R
     ray.im = &im;
     ray.mask = layerMask;
     ray.triggers = triggers;
-    // Objects whose bounds meet a bunch's bounds; a lone trigger the rays pass through is
-    // left out when triggers are not hit, as a body without solid shapes always is.
+    // Objects whose bounds meet a bunch's bounds, but for those the rays could not hit.
     struct Candidate {
         const btCollisionObject* object;
         btVector3 lo, hi;
     };
     struct Gather : btBroadphaseAabbCallback {
         std::vector<Candidate> found;
+        unsigned mask = 0;
         bool triggers = true;
         bool process(const btBroadphaseProxy* p) override {
-            const int flags = p->m_collisionFilterGroup;
-            if ((flags & kNoShape) || (!triggers && (flags & kTrigger))) return true;
+            if ((p->m_collisionFilterGroup & kNoShape) || !MayHit(p, mask, triggers, false)) return true;
             found.push_back({static_cast<const btCollisionObject*>(p->m_clientObject), p->m_aabbMin, p->m_aabbMax});
             return true;
         }
     } gather;
+    gather.mask = layerMask;
     gather.triggers = triggers;
     struct Segment {
         Vector3 dir;
@@ -1407,7 +1420,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
         bool bodiesOnly = false;
         ColliderRec* best = nullptr;
         btVector3 point, normal;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, bodiesOnly); }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderRec* c = im->ColliderOf(r.m_hitCollisionObject, child);
