@@ -1282,10 +1282,27 @@ namespace {
 constexpr float kBatchSpan = 2.0f;
 constexpr size_t kBatchRays = 32;
 
-bool BoxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
-    return lo0.x() <= hi1.x() && lo1.x() <= hi0.x() && lo0.y() <= hi1.y() && lo1.y() <= hi0.y() && lo0.z() <= hi1.z() &&
-           lo1.z() <= hi0.z();
-}
+// Bullet's own test of a ray against a broadphase box, with the same inputs as its ray
+// walk: a batched ray meets exactly the objects a lone one would, in the same order.
+struct BroadphaseRay {
+    btVector3 from, inverse;
+    unsigned signs[3];
+    btScalar lambdaMax;
+    BroadphaseRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom) {
+        btVector3 dir = rayTo - rayFrom;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        lambdaMax = dir.dot(rayTo - rayFrom);
+    }
+    bool Meets(const btDbvtVolume& v) const {
+        const btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
+    }
+};
 }  // namespace
 
 void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<RaycastHit>& hits, unsigned layerMask,
@@ -1321,7 +1338,7 @@ void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<R
     // Objects whose bounds meet a bunch's bounds, but for those the rays could not hit.
     struct Candidate {
         const btCollisionObject* object;
-        btVector3 lo, hi;
+        const btDbvtNode* leaf;
     };
     struct Gather : btBroadphaseAabbCallback {
         std::vector<Candidate> found;
@@ -1329,7 +1346,7 @@ void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<R
         bool triggers = true;
         bool process(const btBroadphaseProxy* p) override {
             if ((p->m_collisionFilterGroup & kNoShape) || !MayHit(p, mask, triggers, false)) return true;
-            found.push_back({static_cast<const btCollisionObject*>(p->m_clientObject), p->m_aabbMin, p->m_aabbMax});
+            found.push_back({static_cast<const btCollisionObject*>(p->m_clientObject), static_cast<const btDbvtProxy*>(p)->leaf});
             return true;
         }
     } gather;
@@ -1338,13 +1355,13 @@ void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<R
     struct Segment {
         Vector3 dir;
         float length;
-        btVector3 lo, hi;
+        btVector3 from, to;
     };
     std::vector<Segment> segments(rays.size());
     size_t begin = 0;
     while (begin < rays.size()) {
         // A bunch: the next rays while their common bounds stay within the span.
-        btVector3 lo, hi;
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
         bool started = false;
         size_t end = begin;
         for (; end < rays.size() && end - begin < kBatchRays; ++end) {
@@ -1354,27 +1371,25 @@ void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<R
             s.length = 0;
             if (s.dir == Vector3{} || !r.origin.IsFinite() || !(r.maxDistance > 0)) continue;
             s.length = std::min(r.maxDistance, 1e5f);
-            const btVector3 from = Bt(r.origin), to = Bt(r.origin + s.dir * s.length);
-            s.lo = from;
-            s.lo.setMin(to);
-            s.hi = from;
-            s.hi.setMax(to);
-            if (!started) {
-                lo = s.lo;
-                hi = s.hi;
-                started = true;
-                continue;
+            s.from = Bt(r.origin);
+            s.to = Bt(r.origin + s.dir * s.length);
+            btVector3 rlo = s.from, rhi = s.from;
+            rlo.setMin(s.to);
+            rhi.setMax(s.to);
+            if (started) {
+                rlo.setMin(lo);
+                rhi.setMax(hi);
+                const btVector3 span = rhi - rlo;
+                if (span.x() > kBatchSpan || span.y() > kBatchSpan || span.z() > kBatchSpan) break;
             }
-            btVector3 nlo = lo, nhi = hi;
-            nlo.setMin(s.lo);
-            nhi.setMax(s.hi);
-            const btVector3 span = nhi - nlo;
-            if (span.x() > kBatchSpan || span.y() > kBatchSpan || span.z() > kBatchSpan) break;
-            lo = nlo;
-            hi = nhi;
+            lo = rlo;
+            hi = rhi;
+            started = true;
         }
         gather.found.clear();
-        if (started) im.broadphase.aabbTest(lo, hi, gather);
+        // A little wider than the rays: the walk's round-off may reach just past an end.
+        const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+        if (started) im.broadphase.aabbTest(lo - slack, hi + slack, gather);
         for (size_t i = begin; i < end; ++i) {
             const Segment& s = segments[i];
             if (!(s.length > 0)) continue;
@@ -1384,11 +1399,12 @@ void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<R
             btTransform from, to;
             from.setIdentity();
             to.setIdentity();
-            from.setOrigin(Bt(rays[i].origin));
-            to.setOrigin(Bt(rays[i].origin + s.dir * s.length));
+            from.setOrigin(s.from);
+            to.setOrigin(s.to);
+            const BroadphaseRay walk(s.from, s.to);
             for (const Candidate& c : gather.found) {
                 if (ray.m_closestHitFraction == 0) break;
-                if (!BoxesOverlap(s.lo, s.hi, c.lo, c.hi)) continue;
+                if (!walk.Meets(c.leaf->volume)) continue;
                 btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(c.object), c.object->getCollisionShape(),
                                                 c.object->getWorldTransform(), ray);
             }
