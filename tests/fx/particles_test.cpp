@@ -109,8 +109,8 @@ TEST_F(ParticleCollisionTest, NoCollisionsWhenOffOrWithTheSystemsOwnObject) {
 }  // namespace
 
 // Rays cast together find exactly what each finds alone: the same shape, point, normal
-// and distance, through bunches of short rays, long rays, triggers, a masked layer and a
-// body of two shapes.
+// and distance, through bunches of short rays, long rays, triggers, a masked layer, a
+// body of two shapes and falling balls.
 TEST(CastMany, FindsWhatEachCastFindsAlone) {
     engine::Runtime rt;
     engine::Random::InitState(11);
@@ -133,8 +133,22 @@ TEST(CastMany, FindsWhatEachCastFindsAlone) {
             part->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
         }
     }
-    rt.Tick();
+    // Falling balls: bodies in motion.
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new GameObject("Ball" + std::to_string(i));
+        b->transform().SetPosition({-5.0f + 2.0f * i, 6.0f, 5.5f});
+        b->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+        b->AddComponent<engine::Rigidbody>();
+        balls.push_back(b);
+    }
+    for (int frame = 0; frame < 12; ++frame) rt.Tick();
     std::vector<fx::WorldCaster::Ray> rays;
+    for (GameObject* b : balls)  // level rays grazing each ball's lowest point
+        for (int k = -10; k <= 30; ++k) {
+            const Vector3 c = b->transform().position();
+            rays.push_back({{c.x - 1, c.y - 0.3f - 0.002f * k, c.z}, {1, 0, 0}, 2.0f, 0.0f});
+        }
     for (int bunch = 0; bunch < 40; ++bunch) {
         // A stream's step: particles one behind the other, moving about the same way.
         Vector3 at{engine::Random::Range(-4.0f, 4.0f), engine::Random::Range(0.0f, 3.5f), engine::Random::Range(-4.0f, 4.0f)};
