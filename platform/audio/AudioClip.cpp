@@ -9,6 +9,8 @@
 #include <typeindex>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/WavFormat.h"
+#include "platform/audio/WavStream.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -19,9 +21,6 @@ namespace audio {
 AudioClip::~AudioClip() { AudioDevice::ReleaseBuffer(buffer, bufferGeneration); }
 
 namespace {
-
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 bool ReadFile(const std::string& file, std::vector<uint8_t>& out) {
     // One sized read: start-up loads every clip.
@@ -34,65 +33,36 @@ bool ReadFile(const std::string& file, std::vector<uint8_t>& out) {
     return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
-// Returns an error description, or empty on success.  headerOnly checks the format and
-// counts the frames without converting them.
-std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip, bool headerOnly = false) {
-    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
-        return "not a RIFF/WAVE file";
-    int format = 0, channels = 0, rate = 0, bits = 0;
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
-    size_t pos = 12;
-    while (pos + 8 <= d.size()) {
-        uint32_t size = U32(d.data() + pos + 4);
-        const uint8_t* body = d.data() + pos + 8;
-        size_t avail = d.size() - pos - 8;
-        if (std::memcmp(d.data() + pos, "fmt ", 4) == 0) {
-            if (size < 16 || avail < 16) return "truncated format chunk";
-            format = U16(body);
-            channels = U16(body + 2);
-            rate = static_cast<int>(U32(body + 4));
-            bits = U16(body + 14);
-            if (format == 0xFFFE && size >= 26 && avail >= 26) format = U16(body + 24);  // extensible: sub-format
-        } else if (std::memcmp(d.data() + pos, "data", 4) == 0) {
-            data = body;
-            dataSize = std::min<size_t>(size, avail);
-        }
-        // In size_t: a chunk size near 4 GiB must not wrap the step to zero (a hang).
-        pos += 8 + static_cast<size_t>(size) + (size & 1);
-    }
-    if (!format) return "no format chunk";
-    if (!data) return "no data chunk";
-    if (channels < 1 || channels > 2) return "unsupported channel count " + std::to_string(channels);
-    if (rate <= 0) return "bad sample rate";
-    bool pcm = format == 1, flt = format == 3;
-    if (!(pcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(flt && bits == 32))
-        return "unsupported sample format (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
-    size_t bytes = static_cast<size_t>(bits / 8);
-    size_t n = dataSize / bytes;
-    n -= n % static_cast<size_t>(channels);
-    clip.channels = channels;
-    clip.frequency = rate;
-    if (headerOnly) {
-        clip.pendingFrames = static_cast<int>(std::min(n, kMaxClipSamples + 1) / static_cast<size_t>(channels));
-        return n > kMaxClipSamples ? "longer than the longest clip allowed" : "";
-    }
+// Returns an error description, or empty on success.
+std::string DecodeWav(const std::vector<uint8_t>& d, AudioClip& clip) {
+    wav::Layout layout;
+    auto readAt = [&d](uint64_t offset, uint8_t* dst, size_t n) -> size_t {
+        if (offset >= d.size()) return 0;
+        size_t k = std::min<size_t>(n, d.size() - static_cast<size_t>(offset));
+        std::memcpy(dst, d.data() + offset, k);
+        return k;
+    };
+    if (std::string error = wav::ReadLayout(readAt, d.size(), layout); !error.empty()) return error;
+    size_t n = static_cast<size_t>(layout.frames()) * static_cast<size_t>(layout.channels);
+    clip.channels = layout.channels;
+    clip.frequency = layout.rate;
+    if (n > kMaxClipSamples) return "longer than the longest clip allowed";
     clip.samples.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = data + i * bytes;
-        int16_t v = 0;
-        if (flt) {
-            float f;
-            std::memcpy(&f, p, 4);
-            if (!std::isfinite(f)) f = 0;  // a NaN has no 16-bit value
-            f = f < -1 ? -1 : (f > 1 ? 1 : f);
-            v = static_cast<int16_t>(f * 32767.0f);
-        } else if (bits == 8) v = static_cast<int16_t>((p[0] - 128) << 8);
-        else if (bits == 16) v = static_cast<int16_t>(U16(p));
-        else if (bits == 24) v = static_cast<int16_t>(p[1] | (p[2] << 8));
-        else v = static_cast<int16_t>(p[2] | (p[3] << 8));
-        clip.samples[i] = v;
-    }
+    wav::ToPcm16(d.data() + layout.dataOffset, n, layout, clip.samples.data());
+    return "";
+}
+
+// A WAV file's format and length from its chunk headers alone, without reading its
+// samples.
+std::string ReadWavHeader(const std::string& file, AudioClip& clip) {
+    WavStream stream;
+    std::string error;
+    if (!stream.Open(file, error)) return error;
+    uint64_t samples = stream.frames() * static_cast<uint64_t>(stream.channels());
+    clip.channels = stream.channels();
+    clip.frequency = stream.frequency();
+    if (samples > kMaxClipSamples) return "longer than the longest clip allowed";
+    clip.pendingFrames = static_cast<int>(stream.frames());
     return "";
 }
 
@@ -124,21 +94,23 @@ std::shared_ptr<AudioClip> DecodeClip(const std::vector<uint8_t>& bytes, bool og
 }
 
 AudioClipRef LoadClipFile(const std::string& file, const std::string& name, bool headerOnly) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(file, bytes)) {
-        engine::Log::Error("[audio] cannot read audio clip \"" + file + "\"");
-        return nullptr;
-    }
     std::string ext = std::filesystem::path(file).extension().string();
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string err;
     std::shared_ptr<AudioClip> clip;
-    if (headerOnly && ext == ".wav" && bytes.size() <= kMaxClipBytes) {
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(file, ec);
+    if (headerOnly && ext == ".wav" && !ec) {
         clip = std::make_shared<AudioClip>();
-        err = DecodeWav(bytes, *clip, true);
+        err = size > kMaxClipBytes ? "larger than " + std::to_string(kMaxClipBytes) + " bytes" : ReadWavHeader(file, *clip);
         if (err.empty()) clip->pendingFile = file;
         else clip = nullptr;
     } else {
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(file, bytes)) {
+            engine::Log::Error("[audio] cannot read audio clip \"" + file + "\"");
+            return nullptr;
+        }
         clip = DecodeClip(bytes, ext == ".ogg", err);
     }
     if (!clip) {

@@ -44,12 +44,18 @@ public:
     void ReleaseSamples();
     // Deletes the device's copy (a music piece that stopped); the next play makes it again.
     void ReleaseBuffer() const;
+
+    // The WAV file behind the clip, empty for clips made in memory or decoded from OGG.
+    const std::string& file() const { return pendingFile.empty() ? sourceFile : pendingFile; }
+    // A clip this long plays from its file a piece at a time instead of being held whole.
+    static constexpr float kStreamSeconds = 10.0f;
+    bool streams() const { return !file().empty() && length() >= kStreamSeconds; }
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 // Decodes a WAV (PCM 8/16/24/32-bit or float) or OGG Vorbis file, by its extension;
-// null after one error line naming the file.  headerOnly reads a WAV's format and
-// length and leaves the samples for LoadPendingSamples (nothing plays them).
+// null after one error line naming the file.  headerOnly reads a WAV's chunk headers
+// (format and length) and leaves the samples for LoadPendingSamples or a stream.
 AudioClipRef LoadClipFile(const std::string& file, const std::string& name, bool headerOnly = false);
 // Decodes bytes of a WAV (ogg false) or OGG file; null with error set when they are
 // not a clip or exceed the limits below.

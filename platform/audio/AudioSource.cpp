@@ -7,13 +7,44 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavStream.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 
 namespace audio {
 
 namespace {
 constexpr size_t kMaxOneShots = 8;
-}
+// Four pieces of a quarter second: a second of sound queued ahead of the mixer.
+constexpr int kStreamBuffers = 4;
+constexpr float kStreamPieceSeconds = 0.25f;
+}  // namespace
+
+struct AudioSource::Stream {
+    WavStream reader;
+    ALuint buffers[kStreamBuffers] = {};
+    int generation = -1;
+    std::vector<int16_t> piece;
+    bool ended = false;  // read to the end of a file that does not loop
+
+    ~Stream() {
+        for (ALuint b : buffers) AudioDevice::ReleaseBuffer(b, generation);
+    }
+    // Loads the next piece of the file into b; false once there is none.
+    bool Fill(ALuint b, bool loop) {
+        if (ended) return false;
+        size_t frames = static_cast<size_t>(std::max(1.0f, reader.frequency() * kStreamPieceSeconds));
+        piece.resize(frames * static_cast<size_t>(reader.channels()));
+        size_t got = reader.Read(piece.data(), frames, loop);
+        if (got == 0) {
+            ended = true;
+            return false;
+        }
+        alBufferData(b, reader.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, piece.data(),
+                     static_cast<ALsizei>(got * static_cast<size_t>(reader.channels()) * sizeof(int16_t)), reader.frequency());
+        return true;
+    }
+};
 
 float RolloffCurve::Evaluate(float t) const {
     if (keys.empty()) return 1.0f;
@@ -102,13 +133,49 @@ unsigned AudioSource::EnsureSource(Voice& v) {
     return v.source;
 }
 
+bool AudioSource::StartStream(Voice& v, unsigned source) {
+    auto stream = std::make_shared<Stream>();
+    std::string error;
+    if (!stream->reader.Open(v.clip->file(), error)) {
+        engine::Log::Error("[audio] cannot stream audio clip \"" + v.clip->file() + "\": " + error);
+        return false;
+    }
+    alGenBuffers(kStreamBuffers, stream->buffers);
+    stream->generation = AudioDevice::generation();
+    bool loops = &v == &main_ && loop;
+    for (ALuint b : stream->buffers)
+        if (stream->Fill(b, loops)) alSourceQueueBuffers(source, 1, &b);
+    v.stream = std::move(stream);
+    return true;
+}
+
+void AudioSource::Refill(Voice& v) {
+    Stream& stream = *v.stream;
+    ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    bool loops = &v == &main_ && loop;
+    for (; processed > 0; --processed) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(v.source, 1, &b);
+        if (stream.Fill(b, loops)) alSourceQueueBuffers(v.source, 1, &b);
+    }
+    // A late frame can let the queue run dry, which stops the source: carry on.
+    ALint state = 0, queued = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+    if (state == AL_STOPPED && queued > 0 && v.playing && !paused_) alSourcePlay(v.source);
+}
+
 void AudioSource::StartVoice(Voice& v) {
     v.time = 0;
     v.playing = true;
     if (unsigned s = EnsureSource(v)) {
         alSourceStop(s);
-        alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferOf(*v.clip)));
-        alSourcei(s, AL_LOOPING, &v == &main_ && loop ? AL_TRUE : AL_FALSE);
+        alSourcei(s, AL_BUFFER, 0);  // a stopped source lets go of its queue
+        v.stream.reset();
+        if (!v.clip->streams() || !StartStream(v, s)) alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferOf(*v.clip)));
+        // A stream loops by reading its file again; the source itself never loops.
+        alSourcei(s, AL_LOOPING, &v == &main_ && loop && !v.stream ? AL_TRUE : AL_FALSE);
         alSourcef(s, AL_PITCH, std::max(pitch, 0.01f));
         alSourcef(s, AL_GAIN, 0.0f);  // the first frame's update sets the real gain
         alSourcePlay(s);
@@ -121,6 +188,7 @@ void AudioSource::StopVoice(Voice& v) {
     v.time = 0;
     AudioDevice::DeleteSource(v.source, v.sourceGeneration);
     v.source = 0;
+    v.stream.reset();  // its buffers, now that no source queues them
 }
 
 void AudioSource::Play() {
@@ -228,7 +296,8 @@ void AudioSource::ApplyToVoices(engine::Vector3 lp, engine::Quaternion lr) {
         if (!v.sent || v.sentGain != g) alSourcef(v.source, AL_GAIN, g);
         if (!v.sent || v.sentPitch != p) alSourcef(v.source, AL_PITCH, p);
         if (!v.sent || !(v.sentPosition == pos)) alSource3f(v.source, AL_POSITION, pos.x, pos.y, pos.z);
-        if (&v == &main_ && (!v.sent || v.sentLoop != loop)) alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        if (v.stream) Refill(v);
+        else if (&v == &main_ && (!v.sent || v.sentLoop != loop)) alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         v.sent = true;
         v.sentGain = g;
         v.sentPitch = p;

@@ -6,6 +6,7 @@
 // headless runs; the device, when there is one, only renders the sound.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -67,6 +68,8 @@ public:
     void ApplyToVoices(engine::Vector3 listenerPosition, engine::Quaternion listenerRotation);
 
 private:
+    // A long clip's voice plays from a few queued pieces of its file, refilled as they end.
+    struct Stream;
     struct Voice {
         unsigned source = 0;
         int sourceGeneration = 0;  // the device the source belongs to
@@ -79,10 +82,13 @@ private:
         float sentGain = 0, sentPitch = 0;
         engine::Vector3 sentPosition{};
         bool sentLoop = false;
+        std::shared_ptr<Stream> stream;
     };
     unsigned EnsureSource(Voice& v);
     void StartVoice(Voice& v);
     void StopVoice(Voice& v);
+    bool StartStream(Voice& v, unsigned source);
+    void Refill(Voice& v);
     static unsigned BufferOf(const AudioClip& c);
 
     Voice main_;

@@ -55,6 +55,13 @@ struct AgentRec {
     Vector3 placed{NAN, NAN, NAN};  // the crowd position plus offset behind it
     float lastDistance = 1e30f;  // to the end of the path, at the last update
     int filter = 0;
+    // The mesh point of the last target asked for: an agent moved by code asks for the
+    // same target again, and finding the nearest polygon is most of what that costs.
+    Vector3 asked{NAN, NAN, NAN};
+    int askedMask = 0;
+    unsigned askedMesh = 0;
+    dtPolyRef askedRef = 0;
+    Vector3 askedPoint;
 };
 
 void Free(rcHeightfield* p) { rcFreeHeightField(p); }
@@ -170,6 +177,7 @@ struct NavigationWorld::Impl {
     Owned<dtCrowd> crowd;
     int crowdCapacity = 128;
     std::vector<int> filterMasks{-1};
+    unsigned meshGeneration = 1;  // changes whenever the mesh is dropped, so before every new one
     float walkableClimb = 0.4f;
     // Input of the mesh in use, and the meshes built lately with their inputs.
     std::unique_ptr<MeshInput> current;
@@ -290,7 +298,17 @@ struct NavigationWorld::Impl {
         dtPolyRef ref;
         Vector3 p;
         r.pathFound = false;
-        if (!Nearest(r.target, kTargetHalfExtents, r.agent->areaMask(), ref, p)) {
+        const int mask = r.agent->areaMask();
+        if (r.target == r.asked && mask == r.askedMask && r.askedMesh == meshGeneration) {
+            ref = r.askedRef;
+            p = r.askedPoint;
+        } else if (Nearest(r.target, kTargetHalfExtents, mask, ref, p)) {
+            r.asked = r.target;
+            r.askedMask = mask;
+            r.askedMesh = meshGeneration;
+            r.askedRef = ref;
+            r.askedPoint = p;
+        } else {
             r.hasTarget = false;
             crowd->resetMoveTarget(r.index);
             return false;
@@ -316,16 +334,22 @@ struct NavigationWorld::Impl {
             dtCrowdAgent* ag = crowd->getEditableAgent(a->index);
             const bool still = ag->params.maxSpeed <= 0 || ag->targetState == DT_CROWDAGENT_TARGET_NONE ||
                                (ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY && dtVlenSqr(ag->targetPos) <= 0);
-            if (still)
-                ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
-            else {
-                ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-                ++moving;
-            }
+            if (!still) ++moving;
+            SetFlag(*ag, DT_CROWD_OBSTACLE_AVOIDANCE, !still);
+            // A path of one polygon that ends at the target has no shortcut to find: the
+            // crowd's visibility pass would cast a ray only to keep it.  Nothing in this
+            // update changes such a path before that pass (no replan, no topology pass
+            // below three polygons, no new request while the target stays).
+            const bool onePolygon = ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() == 1 &&
+                                    ag->corridor.getLastPoly() == ag->targetRef;
+            SetFlag(*ag, DT_CROWD_OPTIMIZE_VIS, !onePolygon);
         }
         const unsigned char quality = moving > kCrowdedAgents ? kAvoidanceCrowded : kAvoidanceFine;
         for (auto& a : agents)
             if (a->index >= 0) crowd->getEditableAgent(a->index)->params.obstacleAvoidanceType = quality;
+    }
+    static void SetFlag(dtCrowdAgent& ag, unsigned char flag, bool on) {
+        ag.params.updateFlags = static_cast<unsigned char>(on ? ag.params.updateFlags | flag : ag.params.updateFlags & ~flag);
     }
     const dtCrowdAgent* Crowd(const AgentRec& r) const { return r.index >= 0 && crowd ? crowd->getAgent(r.index) : nullptr; }
 };
@@ -450,6 +474,7 @@ bool NavigationWorld::Build() {
     for (NavMeshSurface* surface : im.surfaces)
         if (!Leaving(surface->gameObject())) staying.push_back(surface);
     auto dropMesh = [&] {
+        ++im.meshGeneration;
         for (auto& a : im.agents) im.Detach(*a);
         im.crowd.reset();
         im.query.reset();

@@ -1,9 +1,13 @@
 #include "platform/render/Font.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "platform/engine/Log.h"
@@ -22,8 +26,65 @@ namespace render {
 namespace fs = std::filesystem;
 
 struct Font::Info {
+    // A glyph's place in the atlas, kept so it can be rasterised again.
+    struct Placed {
+        uint32_t codepoint;
+        float scale;
+        int x, y, w, h;
+    };
+    // The font file, mapped: stb reads it in place and touches only the tables and glyphs
+    // in use, so the rest of the file never becomes resident.  Read into `copy` where
+    // mapping fails.
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    bool mapped = false;
+    std::vector<uint8_t> copy;
     stbtt_fontinfo font;
     int ascent = 0, descent = 0, lineGap = 0;
+    std::vector<Placed> placed;
+    size_t written = 0;  // placed glyphs handed to the backend so far
+
+    void WriteGlyphs(bool all, const Texture::RegionWriter& write) {
+        std::vector<uint8_t> bitmap;
+        for (size_t i = all ? 0 : written; i < placed.size(); ++i) {
+            const Placed& p = placed[i];
+            // stb's rows run top-down, as the atlas keeps them; the UVs account for it.
+            bitmap.assign(static_cast<size_t>(p.w) * p.h, 0);
+            stbtt_MakeCodepointBitmap(&font, bitmap.data(), p.w, p.h, p.w, p.scale, p.scale,
+                                      static_cast<int>(p.codepoint));
+            write(p.x, p.y, p.w, p.h, bitmap.data());
+        }
+        written = placed.size();
+    }
+
+    bool Open(const fs::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data = static_cast<const uint8_t*>(p);
+                size = static_cast<size_t>(st.st_size);
+                mapped = true;
+            } else {
+                // One sized read rather than a byte at a time.
+                copy.resize(static_cast<size_t>(st.st_size));
+                if (::pread(fd, copy.data(), copy.size(), 0) == static_cast<ssize_t>(copy.size())) {
+                    data = copy.data();
+                    size = copy.size();
+                } else {
+                    copy.clear();
+                }
+            }
+        }
+        ::close(fd);
+        return data != nullptr;
+    }
+
+    ~Info() {
+        if (mapped) ::munmap(const_cast<uint8_t*>(data), size);
+    }
 };
 
 Font::~Font() = default;
@@ -65,21 +126,10 @@ std::shared_ptr<Font> Font::Load(const std::string& nameOrPath) {
         if (auto f = it->second.lock()) return f;
     std::shared_ptr<Font> f(new Font());
     f->name_ = nameOrPath;
-    f->atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize, Texture::Format::R8);
-    f->atlas_->filter = Texture::Filter::Point;
+    auto info = std::make_shared<Info>();
     fs::path file = FindFontFile(nameOrPath);
-    if (!file.empty()) {
-        // One sized read rather than a byte at a time.
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
-        std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size > 0) {
-            f->data_.resize(static_cast<size_t>(size));
-            in.seekg(0);
-            if (!in.read(reinterpret_cast<char*>(f->data_.data()), size)) f->data_.clear();
-        }
-    }
-    auto info = std::make_unique<Info>();
-    if (!f->data_.empty() && stbtt_InitFont(&info->font, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {
+    const bool read = !file.empty() && info->Open(file);
+    if (read && stbtt_InitFont(&info->font, info->data, stbtt_GetFontOffsetForIndex(info->data, 0))) {
         stbtt_GetFontVMetrics(&info->font, &info->ascent, &info->descent, &info->lineGap);
         f->info_ = std::move(info);
     } else {
@@ -87,6 +137,12 @@ std::shared_ptr<Font> Font::Load(const std::string& nameOrPath) {
                            (file.empty() ? std::string(" (no such file)") : " (" + file.string() + " is not a TrueType font)") +
                            "; text shows as boxes");
     }
+    // The atlas may outlive the font in a canvas still to be drawn, so it shares the face.
+    f->atlas_ = Texture::FromRegions(kAtlasSize, kAtlasSize, Texture::Format::R8,
+                                     [info = f->info_](bool all, const Texture::RegionWriter& write) {
+                                         if (info) info->WriteGlyphs(all, write);
+                                     });
+    f->atlas_->filter = Texture::Filter::Point;
     Cache()[nameOrPath] = f;
     return f;
 }
@@ -167,10 +223,9 @@ const Glyph& Font::GetGlyph(uint32_t cp, float pixelSize) {
             full_ = true;
             engine::Log::Warning("[render] glyph atlas of font \"" + name_ + "\" is full; some glyphs are not drawn");
         } else {
-            auto& px = atlas_->mutablePixels();
-            // The atlas keeps rows top-down as stb writes them; UVs below account for it.
-            stbtt_MakeCodepointBitmap(&info_->font, &px[static_cast<size_t>(shelfY_) * kAtlasSize + shelfX_], w, h,
-                                      kAtlasSize, scale, scale, static_cast<int>(cp));
+            // Rasterised when the backend next uploads the atlas.
+            info_->placed.push_back({cp, scale, shelfX_, shelfY_, w, h});
+            atlas_->MarkChanged();
             float inv = 1.0f / kAtlasSize;
             g.x0 = static_cast<float>(ix0);
             g.x1 = static_cast<float>(ix1);

@@ -1,5 +1,6 @@
 // Font: a TrueType face (stb_truetype) rasterised on demand into one glyph atlas,
-// per whole pixel size.  DejaVu Sans and DejaVu Sans Bold are the defaults.  A font
+// per whole pixel size.  The atlas keeps no pixels: the backend uploads each new glyph
+// as its own rectangle, and a new context has every placed glyph rasterised again.  DejaVu Sans and DejaVu Sans Bold are the defaults.  A font
 // that cannot be read is one error line; its glyphs then draw as hollow boxes.
 #pragma once
 
@@ -51,8 +52,7 @@ private:
     Font() = default;
     struct Info;
     std::string name_;
-    std::vector<uint8_t> data_;
-    std::unique_ptr<Info> info_;
+    std::shared_ptr<Info> info_;  // shared with the atlas, which rasterises from it
     std::shared_ptr<Texture> atlas_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;

@@ -424,6 +424,19 @@ struct GlRenderer::Impl {
         return g;
     }
 
+    // Storage for a texture drawn in regions, cleared a strip at a time so no
+    // full-size buffer is made for it.
+    static void AllocateBlank(const Texture& t, bool r8) {
+        const GLenum format = r8 ? GL_RED : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, nullptr);
+        const size_t row = static_cast<size_t>(t.width()) * (r8 ? 1 : 4);
+        const int rows = std::max(1, static_cast<int>(std::min<size_t>(t.height(), (64 * 1024) / std::max<size_t>(row, 1))));
+        const std::vector<uint8_t> zeros(row * rows, 0);
+        for (int y = 0; y < t.height(); y += rows)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, t.width(), std::min(rows, t.height() - y), format, GL_UNSIGNED_BYTE,
+                            zeros.data());
+    }
+
     void BindTexture(const Texture* t) {
         if (!t) t = WhiteTexture().get();
         auto* g = dynamic_cast<GlTexture*>(t->gpu.get());
@@ -438,9 +451,20 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, g->id);
         if (g->version != t->version()) {
             bool r8 = t->format() == Texture::Format::R8;
+            const GLenum format = r8 ? GL_RED : GL_RGBA;
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0, r8 ? GL_RED : GL_RGBA,
-                         GL_UNSIGNED_BYTE, t->pixels().data());
+            if (t->drawnInRegions()) {
+                const bool fresh = g->version == 0;
+                if (fresh) AllocateBlank(*t, r8);
+                t->WriteRegions(fresh, [format](int x, int y, int w, int h, const uint8_t* pixels) {
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, format, GL_UNSIGNED_BYTE, pixels);
+                });
+                g->version = t->version();
+                if (!fresh) return;
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0, format,
+                             GL_UNSIGNED_BYTE, t->pixels().data());
+            }
             GLint filter = t->filter == Texture::Filter::Point ? GL_NEAREST : GL_LINEAR;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -1,7 +1,10 @@
 #include "platform/render/Texture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <string_view>
 #include <typeindex>
 
 #include "platform/engine/Log.h"
@@ -97,10 +100,35 @@ Texture::Texture(int width, int height, Format format) : width_(width), height_(
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, std::string sourceFile) {
-    auto t = std::make_shared<Texture>(image.width, image.height, Format::RGBA8);
+    auto t = std::make_shared<Texture>();
+    t->width_ = image.width;
+    t->height_ = image.height;
     t->pixels_ = image.rgba;
     t->sourceFile_ = std::move(sourceFile);
     return t;
+}
+
+std::shared_ptr<Texture> Texture::FromFile(int width, int height, std::string sourceFile) {
+    auto t = std::make_shared<Texture>();
+    t->width_ = width;
+    t->height_ = height;
+    t->sourceFile_ = std::move(sourceFile);
+    t->released_ = true;
+    t->undecoded_ = true;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromRegions(int width, int height, Format format, RegionSource source) {
+    auto t = std::make_shared<Texture>();
+    t->width_ = width;
+    t->height_ = height;
+    t->format_ = format;
+    t->regions_ = std::move(source);
+    return t;
+}
+
+void Texture::WriteRegions(bool all, const RegionWriter& write) const {
+    if (regions_) regions_(all, write);
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
@@ -109,11 +137,28 @@ const std::vector<uint8_t>& Texture::pixels() const {
         Image img = Image::LoadPng(sourceFile_);
         if (img.width == width_ && img.height == height_ && format_ == Format::RGBA8) {
             pixels_ = std::move(img.rgba);
+        } else if (undecoded_) {
+            // Whole in its chunks yet not decodable: the placeholder's pattern at this size,
+            // so the mistake shows on screen.
+            const char* why = stbi_failure_reason();
+            engine::Log::Error("[render] " + sourceFile_ + ": expected a readable PNG (" +
+                               (why && *why ? why : "bad image data") + "); drawn as a checkerboard");
+            const int cell = std::max(1, std::max(width_, height_) / 4);
+            pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+            for (int y = 0; y < height_; ++y)
+                for (int x = 0; x < width_; ++x) {
+                    const uint8_t on = ((x / cell) + (y / cell)) % 2 == 0 ? 255 : 0;
+                    uint8_t* q = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+                    q[0] = q[2] = on;
+                    q[1] = 0;
+                    q[3] = 255;
+                }
         } else {
             // The file changed or went: a blank picture of the right size rather than a crash.
             engine::Log::Error("[render] " + sourceFile_ + " cannot be read again; the texture is blank");
             pixels_.assign(static_cast<size_t>(width_) * height_ * (format_ == Format::RGBA8 ? 4 : 1), 0);
         }
+        undecoded_ = false;
     }
     return pixels_;
 }
@@ -126,7 +171,7 @@ std::vector<uint8_t>& Texture::mutablePixels() {
 }
 
 bool Texture::ReleasePixels() const {
-    if (sourceFile_.empty() || released_) return released_;
+    if (sourceFile_.empty() || released_ || undecoded_) return released_;
     released_ = true;
     std::vector<uint8_t>().swap(pixels_);
     return true;
@@ -164,16 +209,55 @@ TextureRef PlaceholderTexture() {
 
 namespace {
 
-std::shared_ptr<const void> LoadTextureFile(const std::filesystem::path& file, const std::string& path) {
-    Image img = Image::LoadPng(file.string());
-    if (img.width == 0) {
+uint32_t BigEndian32(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3]));
+}
+
+// Walks the chunks of a PNG without inflating them, so a file cut short or without image
+// data is refused at load while the pixels wait for their first use.  Empty when whole.
+std::string PngStructureFault(const std::string& bytes) {
+    uint64_t imageData = 0;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint64_t length = BigEndian32(bytes, at);
+        if (at + 12 + length > bytes.size()) break;
+        const std::string_view type(bytes.data() + at + 4, 4);
+        if (type == "IDAT") imageData += length;
+        if (type == "IEND") return imageData > 0 ? "" : "no image data";
+        at += 12 + length;
+    }
+    return "cut short";
+}
+
+// The size of the PNG in `file`, or the reason it is no readable PNG.
+std::string ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0 || size > INT32_MAX) return "cannot be read";
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(bytes.data(), size)) return "cannot be read";
+    int channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(size), &width,
+                               &height, &channels) ||
+        !FitsTheLimit(width, height)) {
         // A file cut before a chunk's type leaves stb's reason empty.
         const char* why = stbi_failure_reason();
-        engine::Log::Error("[render] " + file.string() + ": expected a readable PNG (" +
-                           (why && *why ? why : "cut short") + "); using a placeholder");
+        return why && *why ? why : "cut short";
+    }
+    return PngStructureFault(bytes);
+}
+
+std::shared_ptr<const void> LoadTextureFile(const std::filesystem::path& file, const std::string& path) {
+    // Only the size is read here; the pixels are decoded when first drawn.
+    int width = 0, height = 0;
+    if (const std::string fault = ReadPngSize(file, width, height); !fault.empty()) {
+        engine::Log::Error("[render] " + file.string() + ": expected a readable PNG (" + fault + "); using a placeholder");
         return PlaceholderTexture();
     }
-    auto t = Texture::FromImage(img, file.string());
+    auto t = Texture::FromFile(width, height, file.string());
     return std::static_pointer_cast<const void>(std::shared_ptr<const Texture>(t));
 }
 

@@ -1,12 +1,16 @@
 // Texture, Image and Sprite: pixels kept on the CPU (so headless runs and a lost GL
 // context lose nothing) and uploaded by the backend when first drawn.  A texture read
-// from a file lets the backend drop its CPU copy once uploaded; it is read again from
-// the file when asked for.  Rows are stored bottom row first, so UV (0, 0) is the
+// from a file knows only its size until its pixels are asked for (headless runs never
+// decode it), and the backend drops its CPU copy once uploaded; it is read again from
+// the file when asked for.  A texture drawn in regions (a glyph atlas) keeps no pixels
+// at all: its owner writes the rectangles the backend has not got yet, or all of them
+// for a new context.  Rows are stored bottom row first, so UV (0, 0) is the
 // bottom-left corner of the picture.
 // A texture that cannot be loaded is one error line and a magenta checkerboard.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,16 +37,26 @@ class Texture {
 public:
     enum class Format { RGBA8, R8 };
     enum class Filter { Linear, Point };
+    // Receives one rectangle of pixels (rows as the texture keeps them, `w` bytes or
+    // texels apart) at texel (x, y).
+    using RegionWriter = std::function<void(int x, int y, int w, int h, const uint8_t* pixels)>;
+    // Writes the rectangles changed since it last ran, or every one when `all` is set.
+    using RegionSource = std::function<void(bool all, const RegionWriter& write)>;
 
     Texture() = default;
     Texture(int width, int height, Format format = Format::RGBA8);
     // sourceFile: the PNG the image was read from, so the CPU copy may be dropped.
     static std::shared_ptr<Texture> FromImage(const Image& image, std::string sourceFile = "");
+    // A picture of this size in a PNG, decoded when its pixels are first asked for.
+    static std::shared_ptr<Texture> FromFile(int width, int height, std::string sourceFile);
+    // A texture without pixels whose owner writes it in rectangles; blank until written.
+    // Call MarkChanged() when the source has new rectangles.
+    static std::shared_ptr<Texture> FromRegions(int width, int height, Format format, RegionSource source);
 
     int width() const { return width_; }
     int height() const { return height_; }
     Format format() const { return format_; }
-    // Reads the file again when the CPU copy was dropped.
+    // Reads the file again when the CPU copy was dropped; empty for a texture drawn in regions.
     const std::vector<uint8_t>& pixels() const;
     // An edited texture no longer matches its file, so it keeps its pixels from now on.
     std::vector<uint8_t>& mutablePixels();
@@ -50,6 +64,9 @@ public:
     // texture has no file to read it back from.
     bool ReleasePixels() const;
     bool pixelsReleased() const { return released_; }
+    bool drawnInRegions() const { return static_cast<bool>(regions_); }
+    // Hands the rectangles to `write` (see RegionSource); nothing for other textures.
+    void WriteRegions(bool all, const RegionWriter& write) const;
     void MarkChanged() { ++version_; }
     uint64_t version() const { return version_; }
     bool isPlaceholder() const { return placeholder_; }
@@ -68,7 +85,9 @@ private:
     Format format_ = Format::RGBA8;
     mutable std::vector<uint8_t> pixels_;
     mutable bool released_ = false;
+    mutable bool undecoded_ = false;  // read from a file that has not been decoded yet
     std::string sourceFile_;  // the PNG the pixels came from, while they match it
+    RegionSource regions_;
     uint64_t version_ = 1;
     bool placeholder_ = false;
     std::string name_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/WavStream.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "tests/audio/WavKit.h"
@@ -135,6 +136,42 @@ TEST_F(AudioTest, WavFilesDecodeAtTheirFormat) {
     EXPECT_EQ(a->samples, samples);
     EXPECT_FLOAT_EQ(b->length(), 0.25f);
     EXPECT_NEAR(b->samples[10], samples[10], 256);
+}
+
+// A stream reads in pieces what whole-clip decoding reads at once, in every format we
+// play, and starts the file again when it loops.
+TEST_F(AudioTest, AStreamReadsTheDecodedSamplesPieceByPieceAndWrapsWhenLooping) {
+    auto samples = wavkit::Sine(0.25f, 8000, 440, 2);
+    for (int bits : {8, 16}) {
+        std::string file = (dir / ("s" + std::to_string(bits) + ".wav")).string();
+        wavkit::WriteWav(file, samples, 2, 8000, bits);
+        auto whole = audio::LoadClipFile(file, "whole");
+        ASSERT_TRUE(whole);
+        audio::WavStream stream;
+        std::string error;
+        ASSERT_TRUE(stream.Open(file, error)) << error;
+        EXPECT_EQ(stream.channels(), 2);
+        EXPECT_EQ(stream.frequency(), 8000);
+        ASSERT_EQ(stream.frames(), 2000u);
+
+        std::vector<int16_t> read, piece(2 * 300);
+        while (size_t n = stream.Read(piece.data(), 300, false)) read.insert(read.end(), piece.begin(), piece.begin() + static_cast<long>(n * 2));
+        EXPECT_EQ(read, whole->samples) << bits << " bits";
+        EXPECT_EQ(stream.Read(piece.data(), 300, false), 0u) << "a stream that does not loop stays at its end";
+
+        // Looping: the piece that crosses the end carries on from the first frame.
+        audio::WavStream looping;
+        ASSERT_TRUE(looping.Open(file, error));
+        std::vector<int16_t> skip(2 * 1900);
+        ASSERT_EQ(looping.Read(skip.data(), 1900, true), 1900u);
+        ASSERT_EQ(looping.Read(piece.data(), 300, true), 300u);
+        EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + 200, whole->samples.end() - 200));
+        EXPECT_TRUE(std::equal(piece.begin() + 200, piece.end(), whole->samples.begin()));
+    }
+    audio::WavStream missing;
+    std::string error;
+    EXPECT_FALSE(missing.Open((dir / "missing.wav").string(), error));
+    EXPECT_FALSE(error.empty());
 }
 
 // With no sound output a clip's samples are never sent anywhere: its header gives its

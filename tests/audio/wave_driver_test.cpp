@@ -114,6 +114,33 @@ TEST(WaveDriver, APlayedClipLeavesSoundAndAPausedSourceAddsNone) {
     }
 }
 
+// Music is too long to hold whole: it plays from its file a piece at a time, and the
+// pieces queued after the first second still sound.
+TEST(WaveDriver, ALongClipPlaysFromItsFileWithoutBeingDecodedWhole) {
+    WaveDevice device;
+    fs::path file = device.dir / "theme.wav";
+    wavkit::WriteWav(file.string(), wavkit::Sine(12.0f, 22050), 1, 22050);
+    auto clip = audio::LoadClipFile(file.string(), "theme", true);
+    ASSERT_TRUE(clip);
+    ASSERT_TRUE(clip->streams());
+    {
+        engine::Runtime rt;
+        ASSERT_TRUE(rt.Service<audio::AudioSystem>().deviceAvailable());
+        auto* s = (new engine::GameObject("Music"))->AddComponent<audio::AudioSource>();
+        s->clip = clip;
+        s->loop = true;
+        s->Play();
+        WaveFile w = WaitForFrames(rt, device.out, 44100 * 2);
+        ASSERT_GE(w.frames(), static_cast<size_t>(w.rate) * 2);
+        EXPECT_GT(w.Peak(static_cast<size_t>(w.rate) * 3 / 2, static_cast<size_t>(w.rate) * 2), 0.05f);
+        EXPECT_TRUE(clip->samples.empty()) << "the clip was decoded whole";
+        EXPECT_EQ(clip->buffer, 0u);
+        EXPECT_EQ(audio::AudioDevice::liveSources(), 1);
+        s->Stop();
+        EXPECT_EQ(audio::AudioDevice::liveSources(), 0);
+    }
+}
+
 // The device offers a few hundred sources: a long session plays far more sounds than
 // that, so a voice that ends gives its source back.
 TEST(WaveDriver, VoicesThatEndGiveTheirSourcesBack) {

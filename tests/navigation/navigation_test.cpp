@@ -226,6 +226,30 @@ TEST(NavigationTest, NewLevelReplacesTheMeshAndAgentsFollow) {
     EXPECT_FALSE(NavMesh::SamplePosition({0, 2, 20}, hit, 0.5f, NavMesh::AllAreas));
 }
 
+// An agent moved by code asks for its target again; on a new level's mesh it walks to
+// where that target lies now and ends there.
+TEST(NavigationTest, AgentMovedByCodeOnANewLevelAsksForItsTargetOnTheNewMesh) {
+    Runtime rt;
+    auto* first = new GameObject("Level 1");
+    first->AddComponent<NavMeshSurface>();
+    Box("floor", &first->transform(), {0, -0.5f, 0}, {20, 1, 20});
+    NavMeshAgent* agent = Walker("candle", {0, 0, 0});
+    agent->SetSpeed(3);
+    ASSERT_TRUE(agent->SetDestination({0, 0, 6}));
+    rt.RunFrames(1);
+    Destroy(first);
+    auto* second = new GameObject("Level 2");
+    second->AddComponent<NavMeshSurface>();
+    Box("floor", &second->transform(), {0, 0.5f, 0}, {20, 1, 8});  // top at 1, z in [-4, 4]
+    rt.RunFrames(1);
+    agent->transform().SetPosition({1, 1, 0});
+    rt.RunFrames(6 * 60);
+    const Vector3 p = agent->transform().position();
+    EXPECT_NEAR(p.y, 1, 0.15f);
+    EXPECT_GT(p.z, 2.5f);
+    EXPECT_FALSE(agent->hasPath()) << "still walking to a point of the old mesh";
+}
+
 TEST(NavigationTest, LevelReplacedInOneFrameIsBuiltOnceWithoutTheOutgoingOne) {
     LogCapture log;
     Runtime rt;

@@ -460,6 +460,44 @@ TEST(PngLoading, TruncatedFilesAreNoImageAndOneErrorLine) {
     fs::remove_all(dir);
 }
 
+// A texture reads only its size until first used; a file whole in its chunks whose image
+// data does not inflate shows as a checkerboard of its size then, with one error line.
+TEST(PngLoading, PixelsAreDecodedOnFirstUse) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("douse_lazypng_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Image img;
+    img.width = 8;
+    img.height = 4;
+    for (int i = 0; i < 8 * 4; ++i) img.rgba.insert(img.rgba.end(), {0, 200, static_cast<uint8_t>(i), 255});
+    ASSERT_TRUE(img.SavePng((dir / "Good.png").string()));
+    std::ifstream in(dir / "Good.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir / "Bad.png", std::ios::binary)
+        << good.substr(0, 33) + Chunk("IDAT", std::string(40, '\xff')) + Chunk("IEND", "");
+    Resources::SetRoot(dir);
+    Resources::ClearCache();
+
+    LogCapture log;
+    TextureRef t = LoadTexture("Good");
+    TextureRef bad = LoadTexture("Bad");
+    EXPECT_EQ(log.lines().size(), 0u);
+    for (const TextureRef& tex : {t, bad}) {
+        ASSERT_FALSE(tex->isPlaceholder());
+        EXPECT_EQ(tex->width(), 8);
+        EXPECT_EQ(tex->height(), 4);
+        EXPECT_TRUE(tex->pixelsReleased());  // nothing decoded yet
+    }
+    EXPECT_EQ(t->pixels(), img.rgba);
+    ASSERT_EQ(bad->pixels().size(), 8u * 4 * 4);
+    EXPECT_EQ(log.Count((dir / "Bad.png").string(), LogLevel::Error), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(bad->pixels()[0], 255);                 // magenta at the corner
+    EXPECT_EQ(bad->pixels()[2 * 4 + 0], 0);           // black in the next cell
+    Resources::ClearCache();
+    fs::remove_all(dir);
+}
+
 // A few kilobytes of PNG can claim a picture of gigabytes (fuzz_png ran out of memory on
 // one): more than 4096 x 4096 pixels is refused before decoding, with the reason.
 TEST(PngLoading, PicturesOverTheLimitAreRefusedBeforeDecoding) {

@@ -113,6 +113,51 @@ TEST_F(OffscreenTest, CanvasDrawsOverTheSceneInPixelsFromTheBottomLeft) {
     ExpectColor(Pixel(5, 5), Color::green());
 }
 
+// The atlas keeps no pixels: glyphs placed after its first upload go up on their own,
+// and a new context gets every placed glyph again, so a frame draws as it did before.
+TEST_F(OffscreenTest, GlyphAtlasDrawsLaterGlyphsAndSurvivesANewContext) {
+    FontRef font = Font::Load("DejaVuSerif");  // a face no other test has drawn with
+    ASSERT_TRUE(font->valid());
+    // One line per round of new glyphs, baselines 55 pixels apart.
+    std::string lines[3] = {"I", "", ""};
+    world->AddOverlayDrawer([&] {
+        for (int i = 0; i < 3; ++i) world->canvas.DrawText(*font, lines[i], {4, 125.0f - 55 * i}, 30, Color::black());
+    });
+    auto darkOnLine = [&](int i) {
+        int dark = 0;
+        for (int y = 117 - 55 * i; y < 150 - 55 * i; ++y)
+            for (int x = 0; x < kWidth; ++x) dark += Pixel(x, y).r < 0.2f;
+        return dark;
+    };
+    rt.Tick();
+    const int first = darkOnLine(0);
+    EXPECT_GT(first, 20);
+    EXPECT_EQ(darkOnLine(1), 0);
+
+    lines[1] = "WM";  // glyphs the atlas has not got yet
+    rt.Tick();
+    EXPECT_EQ(darkOnLine(0), first);
+    const int second = darkOnLine(1);
+    EXPECT_GT(second, 2 * first);
+    EXPECT_TRUE(font->atlas()->pixels().empty());
+    const Image before = display->lastFrame();
+
+    DisplayOptions o;
+    o.mode = DisplayMode::Offscreen;
+    o.width = kWidth;
+    o.height = kHeight;
+    CloseDisplay(rt);
+    ASSERT_TRUE(OpenDisplay(rt, o));
+    display->SetCaptureFrames(true);
+    rt.Tick();
+    EXPECT_EQ(display->lastFrame().rgba, before.rgba);
+
+    lines[2] = "g";  // and one placed in the new context
+    rt.Tick();
+    EXPECT_EQ(darkOnLine(1), second);
+    EXPECT_GT(darkOnLine(2), 20);
+}
+
 TEST_F(OffscreenTest, MissingTextureIsAnErrorLineAndACheckerboard) {
     RegisterResourceLoaders();
     LogCapture log;
