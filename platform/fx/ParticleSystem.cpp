@@ -215,23 +215,39 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 // One step of every particle with its collisions; g is this step's change of velocity.
+// The particles move first and their paths are cast together: nothing a particle meets
+// depends on another's contact.
 void ParticleSystem::StepEach(float dt, Vector3 g) {
     WorldCaster caster(engine::Runtime::Current());
     const Clock before = clock_;
     clock_.time += dt;
     clock_.moment += static_cast<double>(dt) * clock_.time;
-    size_t w = 0;
-    nextDeath_ = kNever;
-    lastDeath_ = -kNever;
+    moved_.clear();
+    rays_.clear();
     for (size_t i = 0; i < particles_.size(); ++i) {
         if (deathAt_[i] <= before.time) continue;  // died while no collision was on
         Particle p = At(i, before);
         p.age += dt;
         if (p.age >= p.lifetime) continue;
         p.velocity += g;
-        Vector3 from = p.position;
+        const Vector3 from = p.position;
         p.position += p.velocity * dt;
-        Collide(caster, p, from);
+        const Vector3 move = p.position - from;
+        const float len = move.magnitude();
+        int ray = -1;
+        if (len > 1e-6f) {
+            ray = static_cast<int>(rays_.size());
+            rays_.push_back({from, move / len, len, std::max(0.0f, p.size * radiusScale)});
+        }
+        moved_.push_back({p, from, ray});
+    }
+    if (!rays_.empty()) caster.CastMany(rays_, collidesWith, false, hits_);
+    size_t w = 0;
+    nextDeath_ = kNever;
+    lastDeath_ = -kNever;
+    for (Moved& m : moved_) {
+        Particle& p = m.particle;
+        if (m.ray >= 0 && hits_[static_cast<size_t>(m.ray)].object) Collide(p, m.from, hits_[static_cast<size_t>(m.ray)]);
         if (p.age >= p.lifetime) continue;
         particles_[w] = p;
         since_[w] = clock_;
@@ -243,14 +259,10 @@ void ParticleSystem::StepEach(float dt, Vector3 g) {
     KeepFirst(w);
 }
 
-void ParticleSystem::Collide(const WorldCaster& caster, Particle& p, Vector3 from) {
+void ParticleSystem::Collide(Particle& p, Vector3 from, const CastHit& hit) {
+    if (hit.object == &gameObject()) return;  // a system does not collide with its own object
     Vector3 move = p.position - from;
     float len = move.magnitude();
-    if (len <= 1e-6f) return;
-    CastHit hit;
-    float r = std::max(0.0f, p.size * radiusScale);
-    if (!caster.Cast(from, move / len, len, r, collidesWith, false, hit)) return;
-    if (hit.object == &gameObject()) return;  // a system does not collide with its own object
     engine::ParticleCollisionEvent e;
     e.intersection = hit.point;
     e.normal = hit.normal;

@@ -14,13 +14,13 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Random.h"
 #include "platform/fx/ParticleCollisionEvent.h"
+#include "platform/fx/WorldCast.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 
 namespace fx {
 
-class WorldCaster;
 using engine::Color;
 using engine::Vector3;
 
@@ -136,7 +136,8 @@ private:
     // Drops all but the first n stored particles, all of them alive, and sets the next sweep.
     void KeepFirst(size_t n);
     void Settle();
-    void Collide(const WorldCaster& caster, Particle& p, Vector3 from);
+    // The contact of a particle that moved from `from` with what its path met.
+    void Collide(Particle& p, Vector3 from, const CastHit& hit);
     void DispatchEvents();
     void Draw();
 
@@ -156,6 +157,15 @@ private:
     size_t nextBurst_ = 0;
     int drawerId_ = 0;
     mutable std::vector<Particle> view_;
+    // A collision step's scratch: each particle moved, with its ray (-1: it did not move).
+    struct Moved {
+        Particle particle;
+        Vector3 from;
+        int ray;
+    };
+    std::vector<Moved> moved_;
+    std::vector<WorldCaster::Ray> rays_;
+    std::vector<CastHit> hits_;
 };
 
 }  // namespace fx

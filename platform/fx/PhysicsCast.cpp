@@ -25,6 +25,28 @@ bool WorldCaster::Cast(Vector3 origin, Vector3 direction, float maxDistance, flo
     return true;
 }
 
+void WorldCaster::CastMany(const std::vector<Ray>& rays, unsigned layerMask, bool hitTriggers, std::vector<CastHit>& hits) const {
+    auto& world = *static_cast<engine::PhysicsWorld*>(world_);
+    // Kept between calls: a stream casts every step.
+    thread_local std::vector<engine::PhysicsWorld::RayQuery> queries;
+    thread_local std::vector<engine::RaycastHit> found;
+    queries.resize(rays.size());
+    for (size_t i = 0; i < rays.size(); ++i) queries[i] = {rays[i].origin, rays[i].direction, rays[i].maxDistance + rays[i].radius};
+    auto q = hitTriggers ? engine::QueryTriggerInteraction::UseGlobal : engine::QueryTriggerInteraction::Ignore;
+    world.RaycastBatch(queries, found, layerMask, q);
+    hits.assign(rays.size(), CastHit{});
+    for (size_t i = 0; i < rays.size(); ++i) {
+        const engine::RaycastHit& h = found[i];
+        if (!h.collider) continue;
+        CastHit& hit = hits[i];
+        hit.collider = h.collider;
+        hit.object = &h.collider->gameObject();
+        hit.point = h.point;
+        hit.normal = h.normal;
+        hit.distance = std::max(0.0f, h.distance - rays[i].radius);
+    }
+}
+
 bool SweepBodies(engine::Runtime& runtime, Vector3 origin, Vector3 direction, float maxDistance, float radius,
                  unsigned layerMask, bool hitTriggers, CastHit& hit) {
     engine::RaycastHit h;

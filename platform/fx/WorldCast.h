@@ -3,6 +3,8 @@
 // touches physics internals.
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Math.h"
@@ -34,6 +36,14 @@ public:
     // As CastAgainstWorld below.
     bool Cast(Vector3 origin, Vector3 direction, float maxDistance, float radius, unsigned layerMask, bool hitTriggers,
               CastHit& hit) const;
+
+    struct Ray {
+        Vector3 origin, direction;
+        float maxDistance = 0, radius = 0;
+    };
+    // As Cast for each ray, in one go: hits[i].object is null where ray i meets nothing.
+    // Cheaper than a Cast each when the rays lie close together, as a particle stream's do.
+    void CastMany(const std::vector<Ray>& rays, unsigned layerMask, bool hitTriggers, std::vector<CastHit>& hits) const;
 
 private:
     void* world_ = nullptr;

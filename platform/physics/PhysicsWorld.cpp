@@ -1224,6 +1224,19 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     return out;
 }
 
+namespace {
+// Whether a query may take anything of the proxy's object: a lone shape whose every hit
+// the query would refuse (a trigger, a masked layer, no body when only bodies count) is
+// not cast against at all.
+bool MayHit(const btBroadphaseProxy* p, unsigned mask, bool triggers, bool bodiesOnly) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() != kShapeObject) return true;
+    const auto* c = static_cast<const ColliderRec*>(o->getUserPointer());
+    return c && c->live && !(c->collider->isTrigger() && !triggers) && (mask & Layers::MaskOf(c->collider->gameObject().layer())) &&
+           !(bodiesOnly && !c->collider->attachedRigidbody());
+}
+}  // namespace
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
                            QueryTriggerInteraction q) {
     Impl& im = *impl_;
@@ -1238,7 +1251,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
         bool triggers = true;
         ColliderRec* best = nullptr;
         btVector3 normal;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, false); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
@@ -1267,6 +1280,150 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     return true;
 }
 
+namespace {
+// Rays cast together share one broadphase query while their bounds stay this close.
+constexpr float kBatchSpan = 2.0f;
+constexpr size_t kBatchRays = 32;
+
+// Bullet's own test of a ray against a broadphase box, with the same inputs as its ray
+// walk: a batched ray meets exactly the objects a lone one would, in the same order.
+struct BroadphaseRay {
+    btVector3 from, inverse;
+    unsigned signs[3];
+    btScalar lambdaMax;
+    BroadphaseRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom) {
+        btVector3 dir = rayTo - rayFrom;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        lambdaMax = dir.dot(rayTo - rayFrom);
+    }
+    bool Meets(const btDbvtVolume& v) const {
+        const btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
+    }
+};
+}  // namespace
+
+void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<RaycastHit>& hits, unsigned layerMask,
+                                QueryTriggerInteraction q) {
+    Impl& im = *impl_;
+    im.Flush();
+    hits.assign(rays.size(), RaycastHit{});
+    const bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    // The same choice of hit as Raycast's.
+    struct Ray : btCollisionWorld::RayResultCallback {
+        Impl* im = nullptr;
+        unsigned mask = 0;
+        bool triggers = true;
+        ColliderRec* best = nullptr;
+        btVector3 normal;
+        bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, false); }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
+            if (!c || !c->live || (c->collider->isTrigger() && !triggers) ||
+                !(mask & Layers::MaskOf(c->collider->gameObject().layer())))
+                return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = c;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    } ray;
+    ray.im = &im;
+    ray.mask = layerMask;
+    ray.triggers = triggers;
+    // Objects whose bounds meet a bunch's bounds, but for those the rays could not hit.
+    struct Candidate {
+        const btCollisionObject* object;
+        const btDbvtNode* leaf;
+    };
+    struct Gather : btBroadphaseAabbCallback {
+        std::vector<Candidate> found;
+        unsigned mask = 0;
+        bool triggers = true;
+        bool process(const btBroadphaseProxy* p) override {
+            if ((p->m_collisionFilterGroup & kNoShape) || !MayHit(p, mask, triggers, false)) return true;
+            found.push_back({static_cast<const btCollisionObject*>(p->m_clientObject), static_cast<const btDbvtProxy*>(p)->leaf});
+            return true;
+        }
+    } gather;
+    gather.mask = layerMask;
+    gather.triggers = triggers;
+    struct Segment {
+        Vector3 dir;
+        float length;
+        btVector3 from, to;
+    };
+    std::vector<Segment> segments(rays.size());
+    size_t begin = 0;
+    while (begin < rays.size()) {
+        // A bunch: the next rays while their common bounds stay within the span.
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
+        bool started = false;
+        size_t end = begin;
+        for (; end < rays.size() && end - begin < kBatchRays; ++end) {
+            const RayQuery& r = rays[end];
+            Segment& s = segments[end];
+            s.dir = r.direction.normalized();
+            s.length = 0;
+            if (s.dir == Vector3{} || !r.origin.IsFinite() || !(r.maxDistance > 0)) continue;
+            s.length = std::min(r.maxDistance, 1e5f);
+            s.from = Bt(r.origin);
+            s.to = Bt(r.origin + s.dir * s.length);
+            btVector3 rlo = s.from, rhi = s.from;
+            rlo.setMin(s.to);
+            rhi.setMax(s.to);
+            if (started) {
+                rlo.setMin(lo);
+                rhi.setMax(hi);
+                const btVector3 span = rhi - rlo;
+                if (span.x() > kBatchSpan || span.y() > kBatchSpan || span.z() > kBatchSpan) break;
+            }
+            lo = rlo;
+            hi = rhi;
+            started = true;
+        }
+        gather.found.clear();
+        // A little wider than the rays: the walk's round-off may reach just past an end.
+        const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+        if (started) im.broadphase.aabbTest(lo - slack, hi + slack, gather);
+        for (size_t i = begin; i < end; ++i) {
+            const Segment& s = segments[i];
+            if (!(s.length > 0)) continue;
+            ray.m_closestHitFraction = 1;
+            ray.m_collisionObject = nullptr;
+            ray.best = nullptr;
+            btTransform from, to;
+            from.setIdentity();
+            to.setIdentity();
+            from.setOrigin(s.from);
+            to.setOrigin(s.to);
+            const BroadphaseRay walk(s.from, s.to);
+            for (const Candidate& c : gather.found) {
+                if (ray.m_closestHitFraction == 0) break;
+                if (!walk.Meets(c.leaf->volume)) continue;
+                btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(c.object), c.object->getCollisionShape(),
+                                                c.object->getWorldTransform(), ray);
+            }
+            if (!ray.best) continue;
+            RaycastHit& hit = hits[i];
+            hit.collider = ray.best->collider;
+            hit.rigidbody = hit.collider->attachedRigidbody();
+            hit.transform = &hit.collider->transform();
+            hit.distance = ray.m_closestHitFraction * s.length;
+            hit.point = rays[i].origin + s.dir * hit.distance;
+            hit.normal = Ev(ray.normal.normalized());
+        }
+        begin = end;
+    }
+}
+
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                               unsigned layerMask, QueryTriggerInteraction q, bool bodiesOnly) {
     Impl& im = *impl_;
@@ -1282,7 +1439,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
         bool bodiesOnly = false;
         ColliderRec* best = nullptr;
         btVector3 point, normal;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, bodiesOnly); }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderRec* c = im->ColliderOf(r.m_hitCollisionObject, child);

@@ -69,6 +69,15 @@ public:
     // First shape along the ray within maxDistance (direction need not be unit length).
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                  unsigned layerMask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // Many rays at once, each as Raycast would cast it; hits[i].collider is null where ray i
+    // meets nothing.  Rays lying close together (a particle stream's steps) share one
+    // broadphase query instead of a tree walk each.
+    struct RayQuery {
+        Vector3 origin, direction;
+        float maxDistance = 0;
+    };
+    void RaycastBatch(const std::vector<RayQuery>& rays, std::vector<RaycastHit>& hits, unsigned layerMask,
+                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // First shape met by a ball of `radius` swept from origin along the direction within
     // maxDistance; hit.distance is how far the ball's centre travels before touching and
     // hit.point the point of contact.  A shape the ball starts in is not reported;

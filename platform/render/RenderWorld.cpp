@@ -20,12 +20,28 @@ int RenderWorld::AddWorldDrawer(std::function<void()> fn, int order) { return Ad
 int RenderWorld::AddOverlayDrawer(std::function<void()> fn, int order) { return AddDrawer(std::move(fn), order, true); }
 
 void RenderWorld::RemoveDrawer(int id) {
-    auto it = std::find_if(drawers_.begin(), drawers_.end(), [id](const Drawer& d) { return d.id == id; });
-    if (it == drawers_.end()) return;
-    // While the drawers run the list keeps its places (swept after them); otherwise the
-    // entry goes now, so a runtime without a display does not keep every drawer it had.
-    if (running_) it->fn = nullptr;
-    else drawers_.erase(it);
+    // Drawers of one order stand in the order they were added, so ids rise within each
+    // run of equal orders: a binary search per run finds the entry.
+    auto it = drawers_.begin();
+    auto found = drawers_.end();
+    while (it != drawers_.end() && found == drawers_.end()) {
+        auto runEnd = std::upper_bound(it, drawers_.end(), it->order, [](int o, const Drawer& x) { return o < x.order; });
+        auto at = std::lower_bound(it, runEnd, id, [](const Drawer& x, int v) { return x.id < v; });
+        if (at != runEnd && at->id == id) found = at;
+        it = runEnd;
+    }
+    if (found == drawers_.end() || !found->fn) return;
+    found->fn = nullptr;
+    ++removed_;
+    // The list keeps its places while the drawers run; otherwise it is swept once half of
+    // it is gone, so a runtime without a display does not keep every drawer it had, and
+    // a removal does not shift the rest each time.
+    if (!running_ && removed_ * 2 > drawers_.size()) SweepDrawers();
+}
+
+void RenderWorld::SweepDrawers() {
+    std::erase_if(drawers_, [](const Drawer& d) { return !d.fn; });
+    removed_ = 0;
 }
 
 void RenderWorld::RunDrawers(bool overlay) {
@@ -37,7 +53,7 @@ void RenderWorld::RunDrawers(bool overlay) {
             fn();
         }
     running_ = false;
-    std::erase_if(drawers_, [](const Drawer& d) { return !d.fn; });
+    SweepDrawers();
 }
 void RenderWorld::RunWorldDrawers() { RunDrawers(false); }
 void RenderWorld::RunOverlayDrawers() { RunDrawers(true); }

@@ -49,7 +49,7 @@ public:
     int AddWorldDrawer(std::function<void()> fn, int order = 0);
     int AddOverlayDrawer(std::function<void()> fn, int order = 0);
     void RemoveDrawer(int id);
-    size_t drawerCount() const { return drawers_.size(); }
+    size_t drawerCount() const { return drawers_.size() - removed_; }
     void RunWorldDrawers();
     void RunOverlayDrawers();
 
@@ -83,9 +83,11 @@ private:
     };
     int AddDrawer(std::function<void()> fn, int order, bool overlay);
     void RunDrawers(bool overlay);
+    void SweepDrawers();
     engine::Runtime& runtime_;
     std::vector<Drawer> drawers_;
     bool running_ = false;
+    size_t removed_ = 0;  // entries left empty by RemoveDrawer, swept later
     int nextId_ = 1;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

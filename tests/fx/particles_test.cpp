@@ -5,6 +5,8 @@
 #include "platform/fx/FX.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace {
 
@@ -105,3 +107,86 @@ TEST_F(ParticleCollisionTest, NoCollisionsWhenOffOrWithTheSystemsOwnObject) {
 }
 
 }  // namespace
+
+// Rays cast together find exactly what each finds alone: the same shape, point, normal
+// and distance, through bunches of short rays, long rays, triggers, a masked layer, a
+// body of two shapes and falling balls.
+TEST(CastMany, FindsWhatEachCastFindsAlone) {
+    engine::Runtime rt;
+    engine::Random::InitState(11);
+    rt.Service<engine::PhysicsWorld>();
+    auto* ground = new GameObject("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    for (int i = 0; i < 60; ++i) {
+        auto* o = new GameObject("Shape" + std::to_string(i));
+        o->transform().SetPosition({engine::Random::Range(-4.0f, 4.0f), engine::Random::Range(0.0f, 3.0f), engine::Random::Range(-4.0f, 4.0f)});
+        o->transform().SetRotation(engine::Quaternion::Euler({0, engine::Random::Range(0.0f, 90.0f), 20}));
+        if (i % 3 == 0) o->AddComponent<engine::SphereCollider>()->SetRadius(engine::Random::Range(0.2f, 0.8f));
+        else o->AddComponent<engine::BoxCollider>()->SetSize({0.6f, 1.2f, 0.4f});
+        if (i % 5 == 1) o->GetComponent<engine::Collider>()->SetIsTrigger(true);
+        if (i % 7 == 2) o->SetLayer(engine::Layers::IgnoreRaycast);
+        if (i % 4 == 3) {
+            o->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            auto* part = new GameObject("Part" + std::to_string(i), &o->transform());
+            part->transform().SetLocalPosition({0, 0.9f, 0});
+            part->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+        }
+    }
+    // Falling balls: bodies in motion.
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new GameObject("Ball" + std::to_string(i));
+        b->transform().SetPosition({-5.0f + 2.0f * i, 6.0f, 5.5f});
+        b->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+        b->AddComponent<engine::Rigidbody>();
+        balls.push_back(b);
+    }
+    for (int frame = 0; frame < 12; ++frame) rt.Tick();
+    std::vector<fx::WorldCaster::Ray> rays;
+    for (GameObject* b : balls)  // level rays grazing each ball's lowest point
+        for (int k = -10; k <= 30; ++k) {
+            const Vector3 c = b->transform().position();
+            rays.push_back({{c.x - 1, c.y - 0.3f - 0.002f * k, c.z}, {1, 0, 0}, 2.0f, 0.0f});
+        }
+    for (int bunch = 0; bunch < 40; ++bunch) {
+        // A stream's step: particles one behind the other, moving about the same way.
+        Vector3 at{engine::Random::Range(-4.0f, 4.0f), engine::Random::Range(0.0f, 3.5f), engine::Random::Range(-4.0f, 4.0f)};
+        Vector3 dir = engine::Random::onUnitSphere();
+        for (int k = 0; k < 12; ++k) {
+            at += dir * 0.15f + engine::Random::insideUnitSphere() * 0.05f;
+            rays.push_back({at, (dir + engine::Random::insideUnitSphere() * 0.2f).normalized(), engine::Random::Range(0.1f, 1.0f),
+                            k % 2 ? 0.05f : 0.0f});
+        }
+    }
+    for (int i = 0; i < 60; ++i)  // long ones
+        rays.push_back({Vector3{engine::Random::Range(-8.0f, 8.0f), 2.0f, -9.0f},
+                        (Vector3{engine::Random::Range(-4.0f, 4.0f), engine::Random::Range(0.0f, 3.0f), 0} - Vector3{0, 2, -9}).normalized(),
+                        20.0f, 0.0f});
+    rays.push_back({{0, 1, 0}, {0, 0, 0}, 1.0f, 0.0f});  // no direction: no hit
+    fx::WorldCaster caster(rt);
+    int triggerHits = 0;
+    for (bool triggers : {false, true}) {
+        std::vector<fx::CastHit> together;
+        caster.CastMany(rays, fx::kDefaultRaycastLayers, triggers, together);
+        ASSERT_EQ(together.size(), rays.size());
+        int hits = 0;
+        for (size_t i = 0; i < rays.size(); ++i) {
+            fx::CastHit alone;
+            const bool hit = caster.Cast(rays[i].origin, rays[i].direction, rays[i].maxDistance, rays[i].radius,
+                                         fx::kDefaultRaycastLayers, triggers, alone);
+            SCOPED_TRACE("ray " + std::to_string(i));
+            ASSERT_EQ(together[i].object != nullptr, hit);
+            if (!hit) continue;
+            ++hits;
+            if (alone.collider->isTrigger()) ++triggerHits;
+            EXPECT_EQ(together[i].collider, alone.collider);
+            EXPECT_EQ(together[i].object, alone.object);
+            EXPECT_EQ(together[i].point, alone.point);
+            EXPECT_EQ(together[i].normal, alone.normal);
+            EXPECT_EQ(together[i].distance, alone.distance);
+        }
+        EXPECT_GT(hits, 50);  // the scene is met often enough to mean something
+    }
+    EXPECT_GT(triggerHits, 2);
+}
