@@ -333,8 +333,8 @@ C_, S_, B_, L_, F_ = "Enemies/Candle", "Enemies/CandleSmall", "Enemies/CandleBig
 CHANDELIER_TIERS = {
     1: dict(life=520, hang=[C_, S_], minions=[C_, S_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
     2: dict(life=450, hang=[C_, B_], minions=[C_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
-    3: dict(life=1450, hang=[C_, B_], minions=[C_, B_, L_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
-    4: dict(life=1440, hang=[C_, B_], minions=[C_, B_, L_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
+    3: dict(life=1355, hang=[C_, B_], minions=[C_, B_, L_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
+    4: dict(life=1365, hang=[C_, B_], minions=[C_, B_, L_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
     5: dict(life=1660, hang=[C_, B_], minions=[C_, B_, L_], spawners=1, turning=("low",), at=[0, 5.0, 14]),
 }
 # Per tier of the furnace: the minions each spawner offers, how many spawners it has,
