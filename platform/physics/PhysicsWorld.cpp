@@ -1237,6 +1237,30 @@ bool MayHit(const btBroadphaseProxy* p, unsigned mask, bool triggers, bool bodie
 }
 }  // namespace
 
+namespace {
+// The closest live shape along a ray in the mask, triggers only when they count.
+struct ClosestHit : btCollisionWorld::RayResultCallback {
+    PhysicsWorld::Impl* im = nullptr;
+    unsigned mask = 0;
+    bool triggers = true;
+    ColliderRec* best = nullptr;
+    btVector3 normal;
+    bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, false); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
+        if (!c || !c->live || (c->collider->isTrigger() && !triggers) ||
+            !(mask & Layers::MaskOf(c->collider->gameObject().layer())))
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
                            QueryTriggerInteraction q) {
     Impl& im = *impl_;
@@ -1245,26 +1269,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     if (dir == Vector3{} || !origin.IsFinite() || !(maxDistance > 0)) return false;
     float length = std::min(maxDistance, 1e5f);
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
-    struct Ray : btCollisionWorld::RayResultCallback {
-        Impl* im = nullptr;
-        unsigned mask = 0;
-        bool triggers = true;
-        ColliderRec* best = nullptr;
-        btVector3 normal;
-        bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, false); }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
-            if (!c || !c->live || (c->collider->isTrigger() && !triggers) ||
-                !(mask & Layers::MaskOf(c->collider->gameObject().layer())))
-                return m_closestHitFraction;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            best = c;
-            normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            return r.m_hitFraction;
-        }
-    } ray;
+    ClosestHit ray;
     ray.im = &im;
     ray.mask = layerMask;
     ray.triggers = triggers;
@@ -1314,27 +1319,7 @@ void PhysicsWorld::RaycastBatch(const std::vector<RayQuery>& rays, std::vector<R
     im.Flush();
     hits.assign(rays.size(), RaycastHit{});
     const bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
-    // The same choice of hit as Raycast's.
-    struct Ray : btCollisionWorld::RayResultCallback {
-        Impl* im = nullptr;
-        unsigned mask = 0;
-        bool triggers = true;
-        ColliderRec* best = nullptr;
-        btVector3 normal;
-        bool needsCollision(btBroadphaseProxy* p) const override { return MayHit(p, mask, triggers, false); }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderRec* c = im->ColliderOf(r.m_collisionObject, child);
-            if (!c || !c->live || (c->collider->isTrigger() && !triggers) ||
-                !(mask & Layers::MaskOf(c->collider->gameObject().layer())))
-                return m_closestHitFraction;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            best = c;
-            normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            return r.m_hitFraction;
-        }
-    } ray;
+    ClosestHit ray;
     ray.im = &im;
     ray.mask = layerMask;
     ray.triggers = triggers;
