@@ -13,14 +13,8 @@ protected:
     const engine::Color kClear{0.2f, 0.4f, 0.6f, 1};
 
     void SetUp() override {
-        render::DisplayOptions o;
-        o.mode = render::DisplayMode::Offscreen;
-        o.width = kWidth;
-        o.height = kHeight;
-        ASSERT_TRUE(render::OpenDisplay(rt, o));
-        display = &rt.Service<render::Display>();
+        ASSERT_TRUE(OpenOffscreen());
         ASSERT_TRUE(display->hasGL());
-        display->SetCaptureFrames(true);
         world = &rt.Service<render::RenderWorld>();
         world->ambientLight = {0.2f, 0.2f, 0.2f, 1};
         auto* cam = new engine::GameObject("Main Camera");
@@ -32,6 +26,23 @@ protected:
         auto* sun = new engine::GameObject("Sun");  // shines along +Z, straight at the camera's view
         light = sun->AddComponent<render::Light>();
         light->color = engine::Color::white();
+    }
+
+    // Opens the display at the fixture's size, capturing its frames.
+    bool OpenOffscreen() {
+        render::DisplayOptions o;
+        o.mode = render::DisplayMode::Offscreen;
+        o.width = kWidth;
+        o.height = kHeight;
+        if (!render::OpenDisplay(rt, o)) return false;
+        display = &rt.Service<render::Display>();
+        display->SetCaptureFrames(true);
+        return true;
+    }
+    // A new GL context: what the renderer uploaded must come back on its own.
+    bool ReopenDisplay() {
+        render::CloseDisplay(rt);
+        return OpenOffscreen();
     }
 
     engine::GameObject* AddMesh(render::MeshRef mesh, engine::Color color, engine::Vector3 position = {},

@@ -142,13 +142,7 @@ TEST_F(OffscreenTest, GlyphAtlasDrawsLaterGlyphsAndSurvivesANewContext) {
     EXPECT_TRUE(font->atlas()->pixels().empty());
     const Image before = display->lastFrame();
 
-    DisplayOptions o;
-    o.mode = DisplayMode::Offscreen;
-    o.width = kWidth;
-    o.height = kHeight;
-    CloseDisplay(rt);
-    ASSERT_TRUE(OpenDisplay(rt, o));
-    display->SetCaptureFrames(true);
+    ASSERT_TRUE(ReopenDisplay());
     rt.Tick();
     EXPECT_EQ(display->lastFrame().rgba, before.rgba);
 
@@ -208,13 +202,7 @@ TEST_F(OffscreenTest, AFileTextureDropsItsPixelsOnceUploadedAndReadsThemBack) {
 
     // A new context uploads it again from the file.
     ASSERT_TRUE(tex->ReleasePixels());
-    DisplayOptions o;
-    o.mode = DisplayMode::Offscreen;
-    o.width = kWidth;
-    o.height = kHeight;
-    CloseDisplay(rt);
-    ASSERT_TRUE(OpenDisplay(rt, o));
-    display->SetCaptureFrames(true);
+    ASSERT_TRUE(ReopenDisplay());
     rt.Tick();
     ExpectColor(Pixel(kWidth / 2, kHeight / 2), Color::red());
     EXPECT_TRUE(tex->pixelsReleased());
