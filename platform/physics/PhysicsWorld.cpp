@@ -11,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/physics/CapsuleContact.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/Internal.h"
 #include "platform/physics/MeshCollider.h"
@@ -695,6 +696,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::mak
     impl_->owner = this;
     EmptyReportHandlers();
     UseSphereContacts(impl_->dispatcher);
+    UseCapsuleContacts(impl_->dispatcher);
     impl_->world.setGravity(Bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());
