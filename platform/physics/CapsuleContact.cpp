@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
@@ -15,6 +16,9 @@
 #include "platform/physics/SphereContact.h"
 
 namespace engine::physics_detail {
+
+// Algorithms come from the dispatcher's pool, whose blocks fit Bullet's largest.
+static_assert(sizeof(CapsuleContactAlgorithm) <= sizeof(btConvexConvexAlgorithm));
 
 namespace {
 // Nearer than this between the segment and the box's core, Bullet's search turns to its

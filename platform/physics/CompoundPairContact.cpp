@@ -9,6 +9,9 @@
 
 namespace engine::physics_detail {
 
+// Algorithms come from the dispatcher's pool, whose blocks fit Bullet's largest.
+static_assert(sizeof(CompoundPairAlgorithm) <= sizeof(btCompoundCompoundCollisionAlgorithm));
+
 namespace {
 const btCompoundShape& CompoundOf(const btCollisionObjectWrapper* w) {
     return *static_cast<const btCompoundShape*>(w->getCollisionShape());
@@ -74,21 +77,29 @@ void CompoundPairAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
     for (int i = 0; i < pairCount_; ++i) pairs_[i].algorithm->getAllContactManifolds(manifolds);
 }
 
-void CompoundPairAlgorithm::ProcessLeaves(int index0, int index1, const btCollisionObjectWrapper* body0,
+const CompoundPairAlgorithm::Child& CompoundPairAlgorithm::ChildOf(Children& children, int side, int index,
+                                                                   const btCollisionObjectWrapper* body) {
+    Child& c = children[side][index];
+    if (!c.found) {
+        const btCompoundShape& compound = CompoundOf(body);
+        c.frame = body->getWorldTransform() * compound.getChildTransform(index);
+        compound.getChildShape(index)->getAabb(c.frame, c.low, c.high);
+        c.found = true;
+    }
+    return c;
+}
+
+void CompoundPairAlgorithm::ProcessLeaves(Children& children, int index0, int index1, const btCollisionObjectWrapper* body0,
                                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info, btManifoldResult* result) {
-    const btCompoundShape& compound0 = CompoundOf(body0);
-    const btCompoundShape& compound1 = CompoundOf(body1);
-    const btCollisionShape* shape0 = compound0.getChildShape(index0);
-    const btCollisionShape* shape1 = compound1.getChildShape(index1);
-    const btTransform frame0 = body0->getWorldTransform() * compound0.getChildTransform(index0);
-    const btTransform frame1 = body1->getWorldTransform() * compound1.getChildTransform(index1);
-    btVector3 low0, high0, low1, high1;
-    shape0->getAabb(frame0, low0, high0);
-    shape1->getAabb(frame1, low1, high1);
+    const btCollisionShape* shape0 = CompoundOf(body0).getChildShape(index0);
+    const btCollisionShape* shape1 = CompoundOf(body1).getChildShape(index1);
+    const Child& c0 = ChildOf(children, 0, index0, body0);
+    const Child& c1 = ChildOf(children, 1, index1, body1);
+    const btTransform &frame0 = c0.frame, &frame1 = c1.frame;
     const btScalar threshold = result->m_closestPointDistanceThreshold;
     const btVector3 grow(threshold, threshold, threshold);
     if (gCompoundCompoundChildShapePairCallback && !gCompoundCompoundChildShapePairCallback(shape0, shape1)) return;
-    if (!TestAabbAgainstAabb2(low0 - grow, high0 + grow, low1, high1)) return;
+    if (!TestAabbAgainstAabb2(c0.low - grow, c0.high + grow, c1.low, c1.high)) return;
     btCollisionObjectWrapper child0(body0, shape0, body0->getCollisionObject(), frame0, -1, index0);
     btCollisionObjectWrapper child1(body1, shape1, body1->getCollisionObject(), frame1, -1, index1);
     btCollisionAlgorithm* algorithm = nullptr;
@@ -148,16 +159,15 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     }
     manifoldScratch_.resize(0);
 
-    const btTransform& frame0 = body0->getWorldTransform();
-    const btTransform& frame1 = body1->getWorldTransform();
-    const btTransform xform = frame0.inverse() * frame1;
+    Children children;
+    const btTransform xform = body0->getWorldTransform().inverse() * body1->getWorldTransform();
     const btDbvtNode *leaves0[2], *leaves1[2];
     const int count0 = LeavesOf(*compound0.getDynamicAabbTree(), leaves0);
     const int count1 = LeavesOf(*compound1.getDynamicAabbTree(), leaves1);
     for (int j = 0; j < count1; ++j)
         for (int i = 0; i < count0; ++i)
             if (LeavesMeet(leaves0[i]->volume, leaves1[j]->volume, xform, result->m_closestPointDistanceThreshold))
-                ProcessLeaves(leaves0[i]->dataAsInt, leaves1[j]->dataAsInt, body0, body1, info, result);
+                ProcessLeaves(children, leaves0[i]->dataAsInt, leaves1[j]->dataAsInt, body0, body1, info, result);
 
     // Child pairs whose boxes parted are dropped; the last pair takes a dropped one's place,
     // as in Bullet's pair cache.
@@ -165,10 +175,9 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     const btVector3 grow(threshold, threshold, threshold);
     int dropped[4], droppedCount = 0;
     for (int i = 0; i < pairCount_; ++i) {
-        btVector3 low0, high0, low1, high1;
-        compound0.getChildShape(pairs_[i].index0)->getAabb(frame0 * compound0.getChildTransform(pairs_[i].index0), low0, high0);
-        compound1.getChildShape(pairs_[i].index1)->getAabb(frame1 * compound1.getChildTransform(pairs_[i].index1), low1, high1);
-        if (!TestAabbAgainstAabb2(low0 - grow, high0 + grow, low1, high1)) {
+        const Child& c0 = ChildOf(children, 0, pairs_[i].index0, body0);
+        const Child& c1 = ChildOf(children, 1, pairs_[i].index1, body1);
+        if (!TestAabbAgainstAabb2(c0.low - grow, c0.high + grow, c1.low, c1.high)) {
             Drop(pairs_[i]);
             dropped[droppedCount++] = pairs_[i].index0 * 4 + pairs_[i].index1;
         }

@@ -42,8 +42,17 @@ private:
         int index0, index1;
         btCollisionAlgorithm* algorithm;
     };
-    void ProcessLeaves(int index0, int index1, const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                       const btDispatcherInfo& info, btManifoldResult* result);
+    // The children's places and boxes in the world, found once a call and only when needed
+    // (on the stack: the algorithm must fit the dispatcher's pool).
+    struct Child {
+        btTransform frame;
+        btVector3 low, high;
+        bool found = false;
+    };
+    using Children = Child[2][2];
+    static const Child& ChildOf(Children& children, int side, int index, const btCollisionObjectWrapper* body);
+    void ProcessLeaves(Children& children, int index0, int index1, const btCollisionObjectWrapper* body0,
+                       const btCollisionObjectWrapper* body1, const btDispatcherInfo& info, btManifoldResult* result);
     void Drop(ChildPair& pair);
     void DropAll();
 

@@ -11,6 +11,7 @@
 #include "platform/physics/CapsuleContact.h"
 #include "platform/physics/CompoundPairContact.h"
 #include "platform/physics/SphereContact.h"
+#include "tests/physics/same_manifolds.h"
 
 using engine::physics_detail::CompoundPairAlgorithm;
 using engine::physics_detail::UseCapsuleContacts;
@@ -76,28 +77,6 @@ struct Scene {
         triple.setWorldTransform(btTransform(tilt * turn, btVector3(0.9f, height + 0.1f, 2.2f - step * 0.02f)));
     }
 };
-
-void ExpectSameManifolds(btCollisionDispatcher& expected, btCollisionDispatcher& got) {
-    ASSERT_EQ(expected.getNumManifolds(), got.getNumManifolds());
-    for (int i = 0; i < expected.getNumManifolds(); ++i) {
-        const btPersistentManifold& e = *expected.getManifoldByIndexInternal(i);
-        const btPersistentManifold& g = *got.getManifoldByIndexInternal(i);
-        SCOPED_TRACE(i);
-        // The same objects: the two scenes' objects stand at the same offsets.
-        ASSERT_EQ(e.getNumContacts(), g.getNumContacts());
-        for (int j = 0; j < e.getNumContacts(); ++j) {
-            const btManifoldPoint &p = e.getContactPoint(j), &q = g.getContactPoint(j);
-            EXPECT_EQ(p.getDistance(), q.getDistance());
-            EXPECT_EQ(p.getPositionWorldOnB(), q.getPositionWorldOnB());
-            EXPECT_EQ(p.m_normalWorldOnB, q.m_normalWorldOnB);
-            EXPECT_EQ(p.getLifeTime(), q.getLifeTime());
-            EXPECT_EQ(p.m_index0, q.m_index0);
-            EXPECT_EQ(p.m_index1, q.m_index1);
-            EXPECT_EQ(p.m_partId0, q.m_partId0);
-            EXPECT_EQ(p.m_partId1, q.m_partId1);
-        }
-    }
-}
 
 int ObjectIndex(const Scene& s, const btCollisionObject* o) {
     const btCollisionObject* all[] = {&s.candleA, &s.ground, &s.candleB, &s.lone, &s.triple};
