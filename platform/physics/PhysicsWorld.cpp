@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/physics/CapsuleContact.h"
+#include "platform/physics/CompoundContact.h"
 #include "platform/physics/CompoundPairContact.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/Internal.h"
@@ -699,6 +700,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::mak
     UseSphereContacts(impl_->dispatcher);
     UseCapsuleContacts(impl_->dispatcher);
     UseCompoundPairContacts(impl_->dispatcher);
+    UseCompoundContacts(impl_->dispatcher);
     impl_->world.setGravity(Bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_.get());
