@@ -24,6 +24,11 @@ namespace {
 // Nearer than this between the segment and the box's core, Bullet's search turns to its
 // penetration solver; the pair is left to both.
 constexpr btScalar kCoreGap = 0.01f;
+// A capsule parallel to the face or edge it meets (to this sine of the angle, 0.06 degrees)
+// touches along a line: the search then picks a point of it that no closed form foresees
+// (tilted by more, it finds the lower end as the closed form does), so it is left to the
+// search.
+constexpr btScalar kFlat = 1e-3f;
 
 // Bullet's convex algorithm on the pair, as the dispatcher would run it.
 void ConvexSearch(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, btPersistentManifold& manifold,
@@ -104,10 +109,10 @@ void CapsuleContactAlgorithm::processCollision(const btCollisionObjectWrapper* b
     const btVector3 direction = capsuleFrame.getBasis().getColumn(capsule->getUpAxis()) * frame.getBasis();
     const btVector3 core = box->getHalfExtentsWithoutMargin();
     const SegmentNearest nearest = SegmentBoxNearest(centre, direction, capsule->getHalfHeight(), core);
-    if (nearest.distanceSquared < kCoreGap * kCoreGap) {
+    const SphereContact c = SphereBoxContact(nearest.point, capsule->getRadius(), core, box->getMargin());
+    if (nearest.distanceSquared < kCoreGap * kCoreGap || std::fabs(direction.dot(c.normal)) < kFlat) {
         ConvexSearch(body0, body1, *manifold_, *result);
     } else {
-        const SphereContact c = SphereBoxContact(nearest.point, capsule->getRadius(), core, box->getMargin());
         btVector3 normal = frame.getBasis() * c.normal;
         btVector3 point = frame * c.pointOnShape;
         // The result takes the normal on the second body of this call, and a point on it.

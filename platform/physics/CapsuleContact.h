@@ -3,10 +3,12 @@
 // capsule is a segment grown by its radius and the box a core grown by its margin, so the
 // nearest points are those of the segment and the core, found exactly; the manifold gets
 // the same point, normal and distance as with that search, within its tolerance, and keeps
-// its points as Bullet keeps them.  When the segment comes within a centimetre of the core
-// (the capsule sunk past its radius) the pair goes to Bullet's own search and penetration
-// solver, whose depth along the Minkowski faces has no cheap closed form here.  (Capsule
-// with capsule or ball already has a closed form in Bullet.)  Internal to this folder.
+// its points as Bullet keeps them.  Two cases go to Bullet's own search: the segment within
+// a centimetre of the core (the capsule sunk past its radius), where its penetration
+// solver's depth has no cheap closed form, and a capsule lying exactly along a face or edge,
+// which touches along a line where the search picks a point of its own.
+// (Capsule with capsule or ball already has a closed form in Bullet.)  Internal to this
+// folder.
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>

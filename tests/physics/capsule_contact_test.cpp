@@ -57,6 +57,8 @@ TEST(CapsuleContact, MatchesTheConvexSearchAroundTheBox) {
         {"tilted over an edge", {1.1f, 1.4f, 0.0f}, z, 0.6f},
         {"tilted past a corner", {1.3f, 1.2f, 2.2f}, slant, 0.9f},
         {"nearly lying across the top", {0.0f, 0.87f, 0.5f}, z, 1.5f},
+        {"lying a degree off flat on the top", {0.3f, 0.87f, 0.2f}, z, 1.5533f},
+        {"lying a twentieth of a degree off flat", {0.3f, 0.859f, 0.2f}, slant, 1.5699f},
         {"beside an end, upside down", {0.0f, 0.2f, 2.35f}, x, 3.1f},
         {"under the bottom", {-0.5f, -1.5f, 1.0f}, slant, 0.2f},
     };
