@@ -11,7 +11,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
-#include "platform/physics/CapsuleContact.h"
 #include "platform/physics/CompoundContact.h"
 #include "platform/physics/CompoundPairContact.h"
 #include "platform/physics/Geometry.h"
@@ -698,7 +697,6 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::mak
     impl_->owner = this;
     EmptyReportHandlers();
     UseSphereContacts(impl_->dispatcher);
-    UseCapsuleContacts(impl_->dispatcher);
     UseCompoundPairContacts(impl_->dispatcher);
     UseCompoundContacts(impl_->dispatcher);
     impl_->world.setGravity(Bt(gravity_));
