@@ -30,15 +30,10 @@ public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                   btCollisionConfiguration* config, int boundlessFlags)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), boundlessFlags_(boundlessFlags) {
-        getSolverInfo().m_numIterations = kSolverIterations;
         // Bullet widens a moving body's bounds by the place it predicts at the end of the step,
         // for swept contacts; with none, bounds cover the body where it is.
         getDispatchInfo().m_useContinuous = false;
     }
-
-    // Unity's default rather than Bullet's 10: enough for the piles and crowds of these
-    // levels at 60 steps a second, for 0.6 of the solver's iteration cost.
-    static constexpr int kSolverIterations = 6;
 
     // Bullet refreshes the bounds of every awake object each step.  Kinematic bodies,
     // triggers and static shapes are awake for good here but move only when the layer

@@ -35,7 +35,6 @@ struct Scene {
         } else {
             solver = std::make_unique<btSequentialImpulseConstraintSolver>();
             world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
-            world->getSolverInfo().m_numIterations = DynamicsWorld::kSolverIterations;
             world->getDispatchInfo().m_useContinuous = false;
         }
         world->setGravity(btVector3(0, -9.81f, 0));
