@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/fx/WorldCast.h"
 #include "platform/render/RenderWorld.h"
 
 namespace fx {
 
-void ParticleSystem::Awake() { random_.Seed(engine::Random::Engine()()); }
+void ParticleSystem::Awake() {}
 
 void ParticleSystem::OnEnable() {
     auto& rw = engine::Runtime::Current().Service<render::RenderWorld>();
@@ -50,15 +49,6 @@ void ParticleSystem::Clear() {
     clock_ = {};
 }
 
-inline void ParticleSystem::Append(const Particle& p) {
-    particles_.push_back(p);
-    since_.push_back(clock_);
-    double death = clock_.time + (static_cast<double>(p.lifetime) - p.age);
-    deathAt_.push_back(death);
-    nextDeath_ = std::min(nextDeath_, death);
-    lastDeath_ = std::max(lastDeath_, death);
-}
-
 void ParticleSystem::Emit(int count) {
     EmitMany(count);
     if (count > 0) playing_ = true;
@@ -68,6 +58,15 @@ void ParticleSystem::AddParticle(const Particle& p) {
     if (particleCount() >= maxParticles) return;
     Append(p);
     playing_ = true;
+}
+
+void ParticleSystem::Append(const Particle& p) {
+    particles_.push_back(p);
+    since_.push_back(clock_);
+    double death = clock_.time + (static_cast<double>(p.lifetime) - p.age);
+    deathAt_.push_back(death);
+    nextDeath_ = std::min(nextDeath_, death);
+    lastDeath_ = std::max(lastDeath_, death);
 }
 
 Particle ParticleSystem::At(size_t i, const Clock& now) const {
@@ -145,38 +144,31 @@ void ParticleSystem::RemoveDead() {
 
 void ParticleSystem::EmitMany(int count) {
     if (count <= 0) return;
-    // The emitter's placement, axes and cone are read once for the whole batch; a
-    // shape without radius starts every particle at the emitter's position, which needs
-    // no world matrix of the emitter itself.
+    // The emitter's placement and cone are read once for the whole batch; a shape
+    // without radius starts every particle at the emitter, which needs no world matrix.
     const engine::Transform& t = transform();
     const bool spreadOut = radius != 0 && shape != Shape::Point;
     const engine::Matrix4x4 world = spreadOut ? t.localToWorldMatrix() : engine::Matrix4x4{};
-    const Vector3 origin = spreadOut ? Vector3{world.m[3][0], world.m[3][1], world.m[3][2]} : t.position();
+    const Vector3 origin = spreadOut ? Vector3{} : t.position();
     const engine::Quaternion rotation = t.rotation();
-    const Vector3 right = rotation * Vector3{1, 0, 0}, up = rotation * Vector3{0, 1, 0}, forward = rotation * Vector3{0, 0, 1};
     const float spread = std::tan(engine::Mathf::Clamp(angle, 0.0f, 89.0f) * engine::Mathf::Deg2Rad);
-    const bool oneColor = startColor == startColor2;
     for (int i = 0; i < count; ++i) {
         if (static_cast<int>(particles_.size() - dead_) >= maxParticles && particleCount() >= maxParticles) return;
         Vector3 dir{0, 0, 1}, offset{};
         if (shape == Shape::Sphere) {
-            dir = random_.onUnitSphere();
-            offset = dir * (radius * random_.value());
+            dir = engine::Random::onUnitSphere();
+            offset = dir * (radius * engine::Random::value());
         } else if (shape == Shape::Cone) {
-            engine::Vector2 c = random_.insideUnitCircle();
+            engine::Vector2 c = engine::Random::insideUnitCircle();
             dir = Vector3{c.x * spread, c.y * spread, 1}.normalized();
             offset = Vector3{c.x * radius, c.y * radius, 0};
         }
         Particle p;
-        p.position = origin;
-        if (spreadOut)
-            p.position += Vector3{world.m[0][0] * offset.x + world.m[1][0] * offset.y + world.m[2][0] * offset.z,
-                                  world.m[0][1] * offset.x + world.m[1][1] * offset.y + world.m[2][1] * offset.z,
-                                  world.m[0][2] * offset.x + world.m[1][2] * offset.y + world.m[2][2] * offset.z};
-        p.velocity = (right * dir.x + up * dir.y + forward * dir.z) * startSpeed.Sample(random_);
-        p.lifetime = std::max(1e-3f, startLifetime.Sample(random_));
-        p.size = startSize.Sample(random_);
-        p.color = oneColor ? startColor : Color::Lerp(startColor, startColor2, random_.value());
+        p.position = spreadOut ? world.MultiplyPoint(offset) : origin;
+        p.velocity = rotation * dir * startSpeed.Sample();
+        p.lifetime = std::max(1e-3f, startLifetime.Sample());
+        p.size = startSize.Sample();
+        p.color = startColor == startColor2 ? startColor : Color::Lerp(startColor, startColor2, engine::Random::value());
         Append(p);
     }
 }

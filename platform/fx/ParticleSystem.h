@@ -6,16 +6,14 @@
 // the step every object touched gets OnParticleCollision(particle system's object)
 // and the particle system's object gets OnParticleCollision(touched object); the
 // events of a touched object are read with GetCollisionEvents during those calls.
-// Births draw from the system's own generator, seeded from the engine's Random when the
-// system wakes, so a run still replays from the engine's seed.
 #pragma once
 
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Random.h"
 #include "platform/fx/ParticleCollisionEvent.h"
-#include "platform/fx/ParticleRandom.h"
 #include "platform/fx/WorldCast.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/Material.h"
@@ -32,7 +30,7 @@ struct MinMax {
     MinMax() = default;
     MinMax(float v) : min(v), max(v) {}
     MinMax(float a, float b) : min(a), max(b) {}
-    float Sample(ParticleRandom& r) const { return min == max ? min : r.Range(min, max); }
+    float Sample() const { return min == max ? min : engine::Random::Range(min, max); }
 };
 
 struct Burst {
@@ -158,7 +156,6 @@ private:
     float cycleTime_ = 0, emitAccumulator_ = 0;
     size_t nextBurst_ = 0;
     int drawerId_ = 0;
-    ParticleRandom random_;            // seeded from the engine's Random on waking
     mutable std::vector<Particle> view_;
     // A collision step's scratch: each particle moved, with its ray (-1: it did not move).
     struct Moved {

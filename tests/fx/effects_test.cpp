@@ -51,55 +51,6 @@ TEST_F(EffectsTest, ParticlesDieAtTheEndOfTheirLifeAndAStoppedSystemEnds) {
     EXPECT_FALSE(ps->isPlaying());
 }
 
-// Births draw from the system's own generator: the engine's seed replays them, two
-// systems differ, and emitting leaves the engine's shared draws untouched.
-TEST_F(EffectsTest, BirthsReplayFromTheEngineSeedWithoutUsingItsDraws) {
-    auto births = [](uint64_t seed, float* sharedAfter) {
-        engine::Random::InitState(seed);
-        std::vector<fx::ParticleSystem*> systems;
-        for (int s = 0; s < 2; ++s) {
-            auto* ps = (new GameObject("Fx"))->AddComponent<fx::ParticleSystem>();
-            ps->Stop(true);
-            ps->shape = s == 0 ? fx::ParticleSystem::Shape::Cone : fx::ParticleSystem::Shape::Sphere;
-            ps->radius = 0.5f;
-            ps->startSpeed = fx::MinMax(1, 3);
-            ps->startLifetime = fx::MinMax(1, 2);
-            ps->startColor2 = engine::Color::black();
-            systems.push_back(ps);
-        }
-        const float before = engine::Random::value();
-        std::vector<fx::Particle> out;
-        for (auto* ps : systems) {
-            ps->Emit(30);
-            for (const fx::Particle& p : ps->particles()) out.push_back(p);
-        }
-        *sharedAfter = engine::Random::value();
-        engine::Random::InitState(seed);
-        engine::Random::Engine()();
-        engine::Random::Engine()();
-        EXPECT_EQ(engine::Random::value(), before);  // one draw each to seed the two systems
-        EXPECT_EQ(engine::Random::value(), *sharedAfter);
-        for (auto* ps : systems) engine::DestroyImmediate(&ps->gameObject());
-        return out;
-    };
-    float afterA = 0, afterB = 0, afterC = 0;
-    auto a = births(21, &afterA), b = births(21, &afterB), c = births(22, &afterC);
-    ASSERT_EQ(a.size(), 60u);
-    ASSERT_EQ(b.size(), 60u);
-    int differing = 0, differingSeed = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].position, b[i].position);
-        EXPECT_EQ(a[i].velocity, b[i].velocity);
-        EXPECT_EQ(a[i].lifetime, b[i].lifetime);
-        EXPECT_GE(a[i].lifetime, 1.0f);
-        EXPECT_LE(a[i].lifetime, 2.0f);
-        if (i < 30 && !(a[i].velocity == a[i + 30].velocity)) ++differing;
-        if (!(a[i].velocity == c[i].velocity)) ++differingSeed;
-    }
-    EXPECT_EQ(differing, 30);      // the two systems draw apart
-    EXPECT_EQ(differingSeed, 60);  // another seed, other births
-}
-
 // A system without collision works its particles out from where they started; one
 // with collision steps each.  Both give the same flights and deaths, through steps of
 // different lengths, a change of gravity and collision switched on and off again.
