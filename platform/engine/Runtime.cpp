@@ -1,6 +1,7 @@
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/engine/Log.h"
@@ -81,6 +82,11 @@ Runtime::~Runtime() {
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     g_current = saved == this ? previous_ : saved;
+}
+
+size_t detail::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
 }
 
 Runtime& Runtime::Current() {
@@ -253,12 +259,25 @@ void Runtime::DropDeadHooks() {
 void Runtime::NoteDeath(Component& c) {
     c.dead_ = true;
     if (c.hooks_) deadHooked_.push_back(&c);
+    if (c.awoken_) deadAwoken_.push_back(&c);  // only awoken ones wait in pendingStart_
+}
+
+void Runtime::DropDeadPending() {
+    if (deadAwoken_.empty()) return;
+    // One pass a frame, matched by address: the waiting components stay unread (hundreds
+    // of inactive ones wait there, and each destroyed object used to scan them all).
+    std::sort(deadAwoken_.begin(), deadAwoken_.end(), std::less<>());
+    std::erase_if(pendingStart_, [this](Component* c) {
+        return std::binary_search(deadAwoken_.begin(), deadAwoken_.end(), c, std::less<>());
+    });
+    deadAwoken_.clear();
 }
 
 void Runtime::FreeGraveyard() {
     // Freeing may run destructors that destroy more; loop until empty.
     while (!graveyard_.empty() || !componentGraveyard_.empty()) {
         DropDeadHooks();
+        DropDeadPending();
         auto objs = std::move(graveyard_);
         graveyard_.clear();
         auto comps = std::move(componentGraveyard_);
@@ -626,7 +645,6 @@ void Runtime::KillTree(GameObject& g) {
         }
         c->MarkDead();
     }
-    std::erase_if(pendingStart_, [&g](Component* c) { return c && c->gameObject_ == &g; });
     for (Transform* t : g.transform_.children()) KillTree(t->gameObject());
     g.MarkDead();
 }
@@ -687,7 +705,6 @@ void Runtime::DestroyImmediate(Component* c) {
         updateList_[static_cast<size_t>(c->updateIndex_)] = nullptr;
         ++deadInUpdateList_;
     }
-    std::erase(pendingStart_, c);
     c->MarkDead();
     auto& list = c->gameObject_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -771,13 +788,11 @@ RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
     auto task = std::make_unique<RoutineTask>();
     task->id = nextRoutineId_++;
     task->owner = Handle<Component>(&owner);
-    task->ownerPtr = &owner;
-    task->ownerObject = owner.gameObject_;
     task->leaf = routine.handle();
     task->root = std::move(routine);
     RoutineTask* raw = task.get();
     RoutineId id = raw->id;
-    routines_.push_back(std::move(task));
+    routines_.push_back({&owner, owner.gameObject_, std::move(task)});
     ResumeTask(*raw);
     return id;
 }
@@ -796,7 +811,7 @@ void Runtime::ResumeTask(RoutineTask& t) {
 void Runtime::RunRoutines(WaitKind phase) {
     size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-        RoutineTask& t = *routines_[i];
+        RoutineTask& t = *routines_[i].task;
         if (t.stopped || !t.owner) { t.stopped = true; continue; }
         bool due = false;
         switch (t.wait) {
@@ -809,25 +824,25 @@ void Runtime::RunRoutines(WaitKind phase) {
             case WaitKind::While: due = phase == WaitKind::Frame && !t.pred(); break;
             case WaitKind::None: break;
         }
-        if (due) ResumeTask(*routines_[i]);
+        if (due) ResumeTask(*routines_[i].task);
     }
     // Only free frames that are not running (a routine may stop itself from inside).
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineTask>& t) { return t->stopped && !t->running; });
+    std::erase_if(routines_, [](const RoutineSlot& r) { return r.task->stopped && !r.task->running; });
 }
 
 void Runtime::StopRoutine(RoutineId id) {
-    for (auto& t : routines_)
-        if (t->id == id) t->stopped = true;
+    for (auto& r : routines_)
+        if (r.task->id == id) r.task->stopped = true;
 }
 
 void Runtime::StopAllRoutines(const Component& owner) {
-    for (auto& t : routines_)
-        if (t->ownerPtr == &owner) t->stopped = true;
+    for (auto& r : routines_)
+        if (r.ownerPtr == &owner) r.task->stopped = true;
 }
 
 void Runtime::StopRoutinesOf(const GameObject& g) {
-    for (auto& t : routines_)
-        if (!t->stopped && t->ownerObject == &g && t->owner) t->stopped = true;
+    for (auto& r : routines_)
+        if (r.ownerObject == &g && !r.task->stopped && r.task->owner) r.task->stopped = true;
 }
 
 // ---------------------------------------------------------------- GameObject / Component

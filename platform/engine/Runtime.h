@@ -42,6 +42,17 @@ struct RuntimeOptions {
     double maximumDeltaTime = 1.0 / 3.0;
 };
 
+namespace detail {
+// Each service type's place in a runtime's service table, handed out on first use, so a
+// look-up is an index rather than a hash of the type.
+size_t NextServiceSlot();
+template <class T>
+size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+}
+}  // namespace detail
+
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options = {});
@@ -126,18 +137,19 @@ public:
     // order of creation) after every object.
     template <class T>
     T& Service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return *static_cast<T*>(it->second.get());
+        const size_t slot = detail::ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return *static_cast<T*>(services_[slot]);
         auto holder = std::make_shared<T>(*this);
         T& ref = *holder;
-        services_.emplace(std::type_index(typeid(T)), holder);
+        if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+        services_[slot] = &ref;
         serviceOrder_.push_back(holder);
         return ref;
     }
     template <class T>
     T* FindService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = detail::ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
 
     // Timed work (used through Component).
@@ -168,8 +180,6 @@ private:
     struct RoutineTask {
         RoutineId id;
         Handle<Component> owner;
-        const Component* ownerPtr;
-        const GameObject* ownerObject;  // a component never changes object
         Routine root;
         std::coroutine_handle<> leaf;
         WaitKind wait = WaitKind::None;
@@ -232,9 +242,12 @@ private:
     // they are freed.
     std::vector<Component*> updateHooks_, lateUpdateHooks_, fixedUpdateHooks_;
     void DropDeadHooks();
+    // Takes the components that died from the start queue before they are freed.
+    void DropDeadPending();
     // Marks a component dead and remembers it when it sits in a hook list.
     void NoteDeath(Component& c);
     std::vector<Component*> deadHooked_;
+    std::vector<Component*> deadAwoken_;  // died since the last graveyard sweep
     std::vector<Component*> pendingStart_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
@@ -243,14 +256,21 @@ private:
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
     std::vector<InvokeEntry> invokes_;
-    std::vector<std::unique_ptr<RoutineTask>> routines_;
+    // The owners sit beside each task so that stopping an object's or a component's
+    // routines reads one packed list instead of every task.
+    struct RoutineSlot {
+        const Component* ownerPtr;
+        const GameObject* ownerObject;  // a component never changes object
+        std::unique_ptr<RoutineTask> task;
+    };
+    std::vector<RoutineSlot> routines_;
     RoutineTask* currentTask_ = nullptr;
     RoutineId nextRoutineId_ = 1;
 
     std::vector<StageCallback> stages_[static_cast<int>(Stage::Count)];
     int nextStageId_ = 1;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<void*> services_;  // by service slot; null where none was made
     std::vector<std::shared_ptr<void>> serviceOrder_;
 };
 

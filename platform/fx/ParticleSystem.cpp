@@ -144,9 +144,12 @@ void ParticleSystem::RemoveDead() {
 
 void ParticleSystem::EmitMany(int count) {
     if (count <= 0) return;
-    // The emitter's placement and cone are read once for the whole batch.
+    // The emitter's placement and cone are read once for the whole batch; a shape
+    // without radius starts every particle at the emitter, which needs no world matrix.
     const engine::Transform& t = transform();
-    const engine::Matrix4x4 world = t.localToWorldMatrix();
+    const bool spreadOut = radius != 0 && shape != Shape::Point;
+    const engine::Matrix4x4 world = spreadOut ? t.localToWorldMatrix() : engine::Matrix4x4{};
+    const Vector3 origin = spreadOut ? Vector3{} : t.position();
     const engine::Quaternion rotation = t.rotation();
     const float spread = std::tan(engine::Mathf::Clamp(angle, 0.0f, 89.0f) * engine::Mathf::Deg2Rad);
     for (int i = 0; i < count; ++i) {
@@ -161,7 +164,7 @@ void ParticleSystem::EmitMany(int count) {
             offset = Vector3{c.x * radius, c.y * radius, 0};
         }
         Particle p;
-        p.position = world.MultiplyPoint(offset);
+        p.position = spreadOut ? world.MultiplyPoint(offset) : origin;
         p.velocity = rotation * dir * startSpeed.Sample();
         p.lifetime = std::max(1e-3f, startLifetime.Sample());
         p.size = startSize.Sample();

@@ -239,6 +239,45 @@ TEST(Lifecycle, DestroyingInsideUpdateIsSafe) {
     EXPECT_FALSE(hc);
 }
 
+// Components that woke but wait for their Start (their object went inactive, or they were
+// switched off) and are then destroyed, whole objects or one component, never start; the
+// ones left start once when they can, also when the same frame destroyed others.
+TEST(Lifecycle, WaitingComponentsDestroyedBeforeStartNeverStart) {
+    Runtime rt;
+    TraceScope trace;
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 6; ++i) {
+        g_nextId = "w" + std::to_string(i);
+        auto* g = new GameObject(g_nextId);
+        g->AddComponent<Recorder>();
+        g->SetActive(false);  // woken, waiting for activation to start
+        objs.push_back(g);
+    }
+    g_nextId = "off";
+    auto* host = new GameObject("host");
+    auto* off = host->AddComponent<Recorder>();
+    off->SetEnabled(false);
+    off->SetEnabled(true);   // in the start queue twice
+    off->SetEnabled(false);
+    g_nextId = "r";
+    rt.RunFrames(1);
+    Destroy(objs[0]);
+    DestroyImmediate(objs[2]);
+    Destroy(objs[4]);
+    DestroyImmediate(off);
+    rt.RunFrames(1);
+    for (int i : {1, 3, 5}) objs[static_cast<size_t>(i)]->SetActive(true);
+    rt.RunFrames(2);
+    auto count = [&](const std::string& line) { return std::count(trace.lines.begin(), trace.lines.end(), line); };
+    for (int i = 0; i < 6; ++i) {
+        const std::string id = "w" + std::to_string(i);
+        EXPECT_EQ(count(id + ".Awake"), 1) << id;
+        EXPECT_EQ(count(id + ".Start"), i % 2 == 1 ? 1 : 0) << id;
+    }
+    EXPECT_EQ(count("off.Start"), 0);
+    EXPECT_EQ(count("off.OnDestroy"), 1);
+}
+
 TEST(Lifecycle, ReparentKeepsOrResetsWorldPlacement) {
     Runtime rt;
     auto* p = new GameObject("p");
