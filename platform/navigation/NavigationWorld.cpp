@@ -283,6 +283,27 @@ struct NavigationWorld::Impl {
         if (r.hasTarget) Request(r);
         return true;
     }
+    // An object pushed a little off its agent's place (a body the physics step nudged)
+    // takes the agent with it along the mesh: the agent keeps its path and its speed, as
+    // a walker bumped in a crowd does.  Anything further, or off the agent's floor, is a
+    // move by code and attaches the agent again where it was put.
+    bool Follow(AgentRec& r, Vector3 now) {
+        dtCrowdAgent* ag = crowd->getEditableAgent(r.index);
+        if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING || !now.IsFinite()) return false;
+        const float feet[3] = {now.x, now.y - r.agent->baseOffset(), now.z};
+        const float dx = feet[0] - ag->npos[0], dz = feet[2] - ag->npos[2];
+        const float reach = ag->params.radius;
+        if (dx * dx + dz * dz > reach * reach || std::fabs(feet[1] - ag->npos[1]) > ag->params.height * 0.5f) return false;
+        if (!ag->corridor.movePosition(feet, query.get(), crowd->getFilter(ag->params.queryFilterType))) return false;
+        dtVcopy(ag->npos, ag->corridor.getPos());
+        // The crowd's position is the agent's from here on: the object is written again.
+        r.placed = Vector3{NAN, NAN, NAN};
+        r.written = now;
+        // The push is taken; what speed the contact left the body would slide it on at
+        // every step, against the walk (a hit that should fling it lets its agent go).
+        if (Rigidbody* body = r.agent->GetComponent<Rigidbody>(); body && !body->isKinematic()) body->SetVelocity({});
+        return true;
+    }
     void Detach(AgentRec& r) {
         if (r.index >= 0 && crowd) crowd->removeAgent(r.index);
         r.index = -1;
@@ -746,11 +767,12 @@ void NavigationWorld::UpdateAgents(float dt) {
     }
     EnsureReady();
     if (!im.crowd) return;
-    // Objects moved by code take their agents with them.
+    // Objects nudged or moved by code take their agents with them.
     for (auto& a : im.agents) {
         if (a->index < 0) continue;
         Vector3 now = a->agent->transform().position();
-        if ((now - a->written).sqrMagnitude() > 1e-8f) im.Attach(*a, now - Vector3{0, a->agent->baseOffset(), 0}, true);
+        if ((now - a->written).sqrMagnitude() > 1e-8f && !im.Follow(*a, now))
+            im.Attach(*a, now - Vector3{0, a->agent->baseOffset(), 0}, true);
     }
     if (dt <= 0) return;
     im.PrepareAvoidance();

@@ -485,3 +485,55 @@ TEST(NavigationTest, LoneWalkersGoStraightAndAvoidOnceTheyMeet) {
         EXPECT_GE(aThere, 0) << "not there in 25 s (30 to 36 units at 2 units/s, with the detour)";
     }
 }
+
+// A walking candle's body is dynamic: a ball thrown at it pushes it aside, and the
+// physics step writes that push to its object.  The agent takes the push along and
+// walks on at its speed (it is not put back on the mesh from standstill each frame).
+TEST(NavigationTest, WalkerNudgedByABodyKeepsWalkingAtItsSpeed) {
+    Runtime rt;
+    auto* level = new GameObject("Level");
+    level->AddComponent<NavMeshSurface>();
+    Box("Floor", &level->transform(), {0, -0.5f, 0}, {30, 1, 40});
+    auto* g = new GameObject("candle");
+    g->transform().SetPosition({0, 0, -12});
+    auto* cap = g->AddComponent<CapsuleCollider>();
+    cap->SetCenter({0, 0.65f, 0});
+    cap->SetRadius(0.36f);
+    cap->SetHeight(1.3f);
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->SetMass(0.6f);
+    rb->SetDrag(0.6f);
+    rb->SetAngularDrag(2);
+    rb->SetUseGravity(false);
+    auto* agent = g->AddComponent<NavMeshAgent>();
+    agent->SetSpeed(1);
+    agent->SetAcceleration(6);
+    agent->SetRadius(0.36f);
+    agent->SetHeight(1.2f);
+    ASSERT_TRUE(agent->SetDestination({0, 0, 12}));
+    rt.RunFrames(120);
+    const Vector3 before = g->transform().position();
+    ASSERT_GT(before.z, -10.6f);
+
+    auto* ball = new GameObject("ball");
+    ball->transform().SetPosition({-2.5f, 0.65f, before.z + 0.5f});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    auto* ballBody = ball->AddComponent<Rigidbody>();
+    ballBody->SetUseGravity(false);
+    ballBody->SetVelocity({8, 0, 0});
+    // The agent's own speed, every frame from the hit on, and the walk once the ball has
+    // rolled past (it leans on the candle for half a second).
+    float slowest = 1e9f, pushed = 0, walkedFrom = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        rt.Tick();
+        const Vector3 p = g->transform().position();
+        pushed = std::max(pushed, std::fabs(p.x));
+        if (pushed > 0) slowest = std::min(slowest, agent->velocity().magnitude());
+        if (frame == 59) walkedFrom = p.z;
+    }
+    EXPECT_GT(pushed, 0.1f) << "the ball missed the candle";
+    EXPECT_GT(slowest, 0.9f) << "the candle stopped at the push";
+    EXPECT_GT(g->transform().position().z - walkedFrom, 1.8f) << "2 s at 1 unit/s";
+    EXPECT_NEAR(rb->velocity().magnitude(), 0, 1e-3f) << "the push slides the body on";
+    EXPECT_TRUE(agent->hasPath());
+}
