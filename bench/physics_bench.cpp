@@ -153,6 +153,7 @@ struct BareScene {
     BareScene() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        world.getDispatchInfo().m_useContinuous = false;  // as the component world: no swept bounds
         for (const BoxSpec& b : LevelBoxes()) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
             auto o = std::make_unique<btCollisionObject>();

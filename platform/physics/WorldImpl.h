@@ -31,7 +31,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btCollisionDispatcher dispatcher{&config};
     physics_detail::PairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
-    btSequentialImpulseConstraintSolver solver;
+    physics_detail::Solver solver;
     physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, physics_detail::kNoShape};
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
