@@ -97,6 +97,13 @@ public:
         return version_;
     }
 
+    // Starts loading what placementVersion() and a placement read look at, for a loop
+    // about to visit many transforms.
+    void PrefetchPlacement() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 63);
+    }
+
     // UI layout inputs.  A transform marked as one (a UI element's) counts its local
     // moves under another marked one, its reparenting and its sibling order as layout
     // changes; the UI lays out again only when the count moved since its last pass.
@@ -121,20 +128,26 @@ private:
         worldValid_ = false;
         versionRead_ = false;
         ++version_;
+        // The children are spread over memory: all are fetched before the first is read.
+        if (children_.size() > 1)
+            for (Transform* c : children_) __builtin_prefetch(c);
         for (Transform* c : children_) c->Moved();
     }
 
-    GameObject& gameObject_;
+    // What a move or a placement read looks at comes first, in 64 bytes: a move cascading
+    // over many children, or a loop over many transforms, touches one or two cache lines
+    // of each.
+    mutable bool worldValid_ = false;  // when false, so is every child's
+    mutable bool versionRead_ = false;  // when false, so is every child's
+    bool layoutInput_ = false;
+    unsigned version_ = 0;
+    Transform* parent_ = nullptr;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
-    Transform* parent_ = nullptr;
+    GameObject& gameObject_;
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_{};
-    mutable bool worldValid_ = false;  // when false, so is every child's
-    mutable bool versionRead_ = false;  // when false, so is every child's
-    unsigned version_ = 0;
-    bool layoutInput_ = false;
     static inline unsigned long long layoutChanges_ = 0;
 };
 

@@ -66,6 +66,8 @@ struct ColliderRec {
     std::unique_ptr<btCollisionShape> shape;
     std::string problem;      // last reported problem (reported once)
     ShapeDims dims;
+    Vector3 center;           // the collider's, as last rebuilt (a new one rebuilds)
+    bool mesh = false;
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     int child = -1;           // index among the body's solid children

@@ -347,6 +347,8 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& r) {
         return;
     }
     r.problem.clear();
+    r.center = c.center();
+    r.mesh = c.kind() == Collider::Kind::Mesh;
     if (!ComputeDims(c, pl.scale, r.dims)) return;  // scaled to nothing: out until it grows
     r.layers = Layers::MaskOf(c.gameObject().layer());
     r.excludes = c.excludeLayers();
@@ -550,7 +552,9 @@ bool PhysicsWorld::Impl::ResizeInPlace(ColliderRec& r, const Placement& pl) {
     colliderSlots[static_cast<size_t>(r.index)].version = c.transform().placementVersion();
     r.object->setCollisionShape(r.shape.get());
     r.object->setWorldTransform(Frame(FramePosition(c, pl), pl.rotation));
-    world.updateSingleAabb(r.object.get());
+    // An awake object gets its bounds from the step, the new shape and place having
+    // changed its update revision.
+    if (!r.object->isActive()) world.updateSingleAabb(r.object.get());
     return true;
 }
 
@@ -630,7 +634,7 @@ bool PhysicsWorld::Impl::ReshapeInPlace(BodyRec& b, const Placement& pl) {
         rb.setInterpolationWorldTransform(bodyFrame);
         rb.activate(true);
     }
-    world.updateSingleAabb(&rb);
+    if (!rb.isActive()) world.updateSingleAabb(&rb);
     return true;
 }
 
@@ -685,6 +689,13 @@ void PhysicsWorld::Impl::ChooseBroadphaseMode() {
     const btDbvtBroadphase& bp = broadphase;
     broadphase.m_deferedcollide = static_cast<int>(bp.m_updates_done) * 2 > bp.m_sets[0].m_leaves;
 }
+
+namespace {
+// FramePosition from the record's copies, sparing a visit to the component.
+Vector3 FramePositionOf(const ColliderRec& r, const Placement& p) {
+    return r.mesh ? p.position : p.position + p.rotation * Vector3::Scale(r.center, p.scale);
+}
+}  // namespace
 
 btTransform PhysicsWorld::Impl::ShapeFrame(const ColliderRec& r) const {
     if (r.standalone) return r.object->getWorldTransform();
@@ -843,7 +854,11 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
 void PhysicsWorld::Impl::SyncFromObjects() {
     // Only objects whose placement version moved since it was last taken are looked at,
     // from the compact slots: a resting object costs one read of its transform.
-    for (ColliderSlot& slot : colliderSlots) {
+    // The transforms are spread over memory: the ones a few slots ahead are fetched early.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0, n = colliderSlots.size(); i < n; ++i) {
+        if (i + kAhead < n && colliderSlots[i + kAhead].watched) colliderSlots[i + kAhead].transform->PrefetchPlacement();
+        ColliderSlot& slot = colliderSlots[i];
         if (!slot.watched) continue;
         unsigned version = slot.transform->placementVersion();
         if (version == slot.version) continue;
@@ -852,11 +867,11 @@ void PhysicsWorld::Impl::SyncFromObjects() {
         slot.version = version;
         if (!r.live) {
             // Out for its placement or scale: try again once that changes.
-            if (!(PlacementOf(r.collider->transform()) == r.placement)) MarkDirty(r);
+            if (!(PlacementOf(*r.transform) == r.placement)) MarkDirty(r);
             continue;
         }
         if (!r.standalone) continue;
-        Placement pl = PlacementOf(r.collider->transform());
+        Placement pl = PlacementOf(*r.transform);
         if (pl == r.placement) continue;
         if (!(pl.scale == r.placement.scale) && ResizeInPlace(r, pl)) continue;
         if (!(pl.scale == r.placement.scale) || !pl.position.IsFinite() || !IsFinite(pl.rotation)) {
@@ -864,10 +879,12 @@ void PhysicsWorld::Impl::SyncFromObjects() {
             continue;
         }
         r.placement = pl;
-        r.object->setWorldTransform(Frame(FramePosition(*r.collider, pl), pl.rotation));
+        r.object->setWorldTransform(Frame(FramePositionOf(r, pl), pl.rotation));
         if (!r.object->isActive()) world.updateSingleAabb(r.object.get());
     }
-    for (BodySlot& slot : bodySlots) {
+    for (size_t i = 0, n = bodySlots.size(); i < n; ++i) {
+        if (i + kAhead < n) bodySlots[i + kAhead].transform->PrefetchPlacement();
+        BodySlot& slot = bodySlots[i];
         unsigned version = slot.transform->placementVersion();
         if (version == slot.version && slot.ownShapesOnly) continue;
         BodyRec& b = *slot.rec;
@@ -925,7 +942,13 @@ void PhysicsWorld::Impl::SyncFromObjects() {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (BodySlot& slot : bodySlots) {
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0, n = bodySlots.size(); i < n; ++i) {
+        if (i + kAhead < n && bodySlots[i + kAhead].dynamic) {
+            __builtin_prefetch(bodySlots[i + kAhead].dynamic);
+            bodySlots[i + kAhead].transform->PrefetchPlacement();
+        }
+        BodySlot& slot = bodySlots[i];
         if (!slot.dynamic || !slot.dynamic->isActive()) continue;
         BodyRec& b = *slot.rec;
         const btTransform& tr = b.rb->getWorldTransform();
@@ -1014,7 +1037,16 @@ void PhysicsWorld::Impl::Report() {
     // when both its objects rest, how many there are plus one (companion B; 0 otherwise).
     // Bullet leaves the manifold of two resting objects as it was, so a manifold that
     // rested at the last report and rests still has the same touches: they are copied.
+    // The manifolds' objects are spread over memory: those a few manifolds ahead are
+    // fetched early.
+    constexpr int kAhead = 8;
     for (int i = 0; i < manifolds; ++i) {
+        if (i + 2 * kAhead < manifolds) __builtin_prefetch(dispatcher.getManifoldByIndexInternal(i + 2 * kAhead));
+        if (i + kAhead < manifolds) {
+            const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + kAhead);
+            __builtin_prefetch(ahead->getBody0());
+            __builtin_prefetch(ahead->getBody1());
+        }
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
         int start = static_cast<int>(touches.size());

@@ -547,6 +547,62 @@ TEST(PhysicsQueryTest, SphereCastTouchesWhatTheRayMissesAndCanSkipBareShapes) {
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0, {0, 0, 1}, hit));
 }
 
+// Shapes of their own (a trigger riding a kinematic body, a static shape on a child)
+// stand at their centre on a parent that moves, turns and grows, also once the centre
+// changes: the query finds each there after the step, and no longer where it was.
+TEST(PhysicsQueryTest, OwnShapesFollowTheirParentAtTheirCentre) {
+    Runtime rt(OneStepPerFrame());
+    auto* carrier = new GameObject("carrier");
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* sensor = (new GameObject("sensor", &carrier->transform()))->AddComponent<SphereCollider>();
+    sensor->SetIsTrigger(true);
+    sensor->SetRadius(0.25f);
+    sensor->SetCenter({0, 0, 2});
+    auto* post = new GameObject("post");
+    auto* tip = (new GameObject("tip", &post->transform()))->AddComponent<BoxCollider>();
+    tip->SetSize({0.5f, 0.5f, 0.5f});
+    tip->SetCenter({0, 3, 0});
+    auto at = [](Vector3 p, const Collider* c) {
+        for (Collider* x : Physics::OverlapSphere(p, 0.05f, Physics::AllLayers, QueryTriggerInteraction::Collide))
+            if (x == c) return true;
+        return false;
+    };
+    struct Case {
+        Vector3 carrierAt, postAt, carrierScale;
+        float carrierTurn;
+        Vector3 sensorCentre, tipCentre;
+        Vector3 sensorSeen, tipSeen;
+    };
+    const Case cases[] = {
+        {{10, 0, 0}, {0, 0, 10}, {1, 1, 1}, 0, {0, 0, 2}, {0, 3, 0}, {10, 0, 2}, {0, 3, 10}},
+        {{20, 0, 0}, {0, 0, 20}, {1, 1, 1}, 90, {0, 0, 2}, {0, 3, 0}, {22, 0, 0}, {0, 3, 20}},
+        {{30, 0, 0}, {0, 0, 30}, {2, 2, 2}, 90, {0, 0, 2}, {0, 3, 0}, {34, 0, 0}, {0, 3, 30}},
+        {{40, 0, 0}, {0, 0, 40}, {2, 2, 2}, 0, {0, 1, 0}, {1, 0, 0}, {40, 2, 0}, {1, 0, 40}},
+        {{40, 0, 0}, {0, 0, 40}, {1, 1, 1}, 0, {0, 1, 0}, {1, 0, 0}, {40, 1, 0}, {1, 0, 40}},
+    };
+    Vector3 sensorBefore{}, tipBefore{};
+    for (const Case& c : cases) {
+        carrier->transform().SetPosition(c.carrierAt);
+        carrier->transform().SetRotation(Quaternion::Euler(0, c.carrierTurn, 0));
+        carrier->transform().SetLocalScale(c.carrierScale);
+        post->transform().SetPosition(c.postAt);
+        // A centre set anew rebuilds the shape: only the changed ones are set.
+        if (!(sensor->center() == c.sensorCentre)) sensor->SetCenter(c.sensorCentre);
+        if (!(tip->center() == c.tipCentre)) tip->SetCenter(c.tipCentre);
+        rt.RunFrames(1);
+        EXPECT_TRUE(at(c.sensorSeen, sensor)) << "sensor at " << c.sensorSeen.x << "," << c.sensorSeen.y << "," << c.sensorSeen.z;
+        EXPECT_TRUE(at(c.tipSeen, tip)) << "tip at " << c.tipSeen.x << "," << c.tipSeen.y << "," << c.tipSeen.z;
+        if (!(sensorBefore == c.sensorSeen)) {
+            EXPECT_FALSE(at(sensorBefore, sensor));
+        }
+        if (!(tipBefore == c.tipSeen)) {
+            EXPECT_FALSE(at(tipBefore, tip));
+        }
+        sensorBefore = c.sensorSeen;
+        tipBefore = c.tipSeen;
+    }
+}
+
 TEST(PhysicsQueryTest, RaycastNamesTheChildShapeOfACompoundBody) {
     Runtime rt(OneStepPerFrame());
     auto* body = new GameObject("body");
