@@ -8,12 +8,10 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "platform/physics/CapsuleContact.h"
 #include "platform/physics/CompoundContact.h"
 #include "platform/physics/SphereContact.h"
 #include "tests/physics/same_manifolds.h"
 
-using engine::physics_detail::UseCapsuleContacts;
 using engine::physics_detail::UseCompoundContacts;
 using engine::physics_detail::UseSphereContacts;
 
@@ -41,7 +39,6 @@ struct Scene {
 
     explicit Scene(bool direct) {
         UseSphereContacts(dispatcher);
-        UseCapsuleContacts(dispatcher);
         if (direct) UseCompoundContacts(dispatcher);
         candleShape.addChildShape(btTransform::getIdentity(), &stemShape);
         candleShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.1f, 0)), &flameShape);

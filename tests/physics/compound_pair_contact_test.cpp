@@ -8,13 +8,11 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "platform/physics/CapsuleContact.h"
 #include "platform/physics/CompoundPairContact.h"
 #include "platform/physics/SphereContact.h"
 #include "tests/physics/same_manifolds.h"
 
 using engine::physics_detail::CompoundPairAlgorithm;
-using engine::physics_detail::UseCapsuleContacts;
 using engine::physics_detail::UseCompoundPairContacts;
 using engine::physics_detail::UseSphereContacts;
 
@@ -36,7 +34,6 @@ struct Scene {
 
     explicit Scene(bool direct) {
         UseSphereContacts(dispatcher);
-        UseCapsuleContacts(dispatcher);
         if (direct) UseCompoundPairContacts(dispatcher);
         candleShape.addChildShape(btTransform::getIdentity(), &stemShape);
         candleShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.1f, 0)), &flameShape);
