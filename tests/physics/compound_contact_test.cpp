@@ -20,17 +20,9 @@ namespace {
 // A ground box; a ball and a capsule met before the candles, a ball and a box met after
 // them; a candle (capsule and ball), a compound of one capsule and one of three shapes,
 // all moved along a path; with or without the direct loop.
-struct Scene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    btBoxShape groundShape{btVector3(30.0f, 0.5f, 35.0f)};
-    btCapsuleShape stemShape{0.36f, 1.3f};
-    btSphereShape flameShape{0.2f}, dropShape{0.3f};
-    btBoxShape brickShape{btVector3(0.3f, 0.2f, 0.3f)};
-    btCompoundShape candleShape, loneShape, tripleShape;
-    btCollisionObject ground, dropBefore, rodBefore, candle, lone, triple, dropAfter, brickAfter;
+struct Scene : CompoundWorld {
+    btSphereShape dropShape{0.3f};
+    btCollisionObject dropBefore, rodBefore, candle, lone, triple, dropAfter, brickAfter;
 
     btCollisionObject* All(int i) {
         btCollisionObject* all[] = {&ground, &dropBefore, &rodBefore, &candle, &lone, &triple, &dropAfter, &brickAfter};
@@ -40,15 +32,6 @@ struct Scene {
     explicit Scene(bool direct) {
         UseSphereContacts(dispatcher);
         if (direct) UseCompoundContacts(dispatcher);
-        candleShape.addChildShape(btTransform::getIdentity(), &stemShape);
-        candleShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.1f, 0)), &flameShape);
-        loneShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.1f, 0)), &stemShape);
-        tripleShape.addChildShape(btTransform::getIdentity(), &stemShape);
-        tripleShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.1f, 0)), &flameShape);
-        tripleShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.4f, 0.3f, 0)), &brickShape);
-        ground.setCollisionShape(&groundShape);
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         dropBefore.setCollisionShape(&dropShape);
         dropAfter.setCollisionShape(&dropShape);
         rodBefore.setCollisionShape(&stemShape);
@@ -96,11 +79,7 @@ TEST(CompoundContact, KeepsTheManifoldsOfBulletsAlgorithmAlongAPath) {
     int met[8][8] = {};  // points between objects, the lower index first
     for (int step = 0; step < 200; ++step) {
         SCOPED_TRACE(step);
-        bullet.Place(step);
-        direct.Place(step);
-        bullet.world.performDiscreteCollisionDetection();
-        direct.world.performDiscreteCollisionDetection();
-        ASSERT_NO_FATAL_FAILURE(ExpectSameManifolds(bullet.dispatcher, direct.dispatcher));
+        ASSERT_NO_FATAL_FAILURE(StepAlike(bullet, direct, step));
         for (int i = 0; i < direct.dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold& m = *direct.dispatcher.getManifoldByIndexInternal(i);
             const btPersistentManifold& e = *bullet.dispatcher.getManifoldByIndexInternal(i);

@@ -20,30 +20,12 @@ namespace {
 
 // A ground box, two candles (capsule and ball), a compound of one capsule and one of
 // three shapes, all moved along a path; with or without the direct loop.
-struct Scene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    btBoxShape groundShape{btVector3(30.0f, 0.5f, 35.0f)};
-    btCapsuleShape stemShape{0.36f, 1.3f};
-    btSphereShape flameShape{0.2f};
-    btBoxShape brickShape{btVector3(0.3f, 0.2f, 0.3f)};
-    btCompoundShape candleShape, loneShape, tripleShape;
-    btCollisionObject ground, candleA, candleB, lone, triple;
+struct Scene : CompoundWorld {
+    btCollisionObject candleA, candleB, lone, triple;
 
     explicit Scene(bool direct) {
         UseSphereContacts(dispatcher);
         if (direct) UseCompoundPairContacts(dispatcher);
-        candleShape.addChildShape(btTransform::getIdentity(), &stemShape);
-        candleShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.1f, 0)), &flameShape);
-        loneShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.1f, 0)), &stemShape);
-        tripleShape.addChildShape(btTransform::getIdentity(), &stemShape);
-        tripleShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.1f, 0)), &flameShape);
-        tripleShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.4f, 0.3f, 0)), &brickShape);
-        ground.setCollisionShape(&groundShape);
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         candleA.setCollisionShape(&candleShape);
         candleB.setCollisionShape(&candleShape);
         lone.setCollisionShape(&loneShape);
@@ -92,11 +74,7 @@ TEST(CompoundPairContact, KeepsTheManifoldsOfBulletsAlgorithmAlongAPath) {
     int candlePoints = 0, flamePoints = 0, lonePoints = 0, triplePoints = 0;
     for (int step = 0; step < 200; ++step) {
         SCOPED_TRACE(step);
-        bullet.Place(step);
-        direct.Place(step);
-        bullet.world.performDiscreteCollisionDetection();
-        direct.world.performDiscreteCollisionDetection();
-        ASSERT_NO_FATAL_FAILURE(ExpectSameManifolds(bullet.dispatcher, direct.dispatcher));
+        ASSERT_NO_FATAL_FAILURE(StepAlike(bullet, direct, step));
         for (int i = 0; i < direct.dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold& m = *direct.dispatcher.getManifoldByIndexInternal(i);
             const btPersistentManifold& e = *bullet.dispatcher.getManifoldByIndexInternal(i);
