@@ -17,12 +17,6 @@ namespace engine::physics_detail {
 // Algorithms come from the dispatcher's pool, whose blocks fit Bullet's largest.
 static_assert(sizeof(CompoundContactAlgorithm) <= sizeof(btCompoundCompoundCollisionAlgorithm));
 
-namespace {
-const btCompoundShape& CompoundOf(const btCollisionObjectWrapper* w) {
-    return *static_cast<const btCompoundShape*>(w->getCollisionShape());
-}
-}  // namespace
-
 CompoundContactAlgorithm::CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                                                    const btCollisionObjectWrapper* b, bool swapped)
     : btActivatingCollisionAlgorithm(ci, a, b),
@@ -125,19 +119,8 @@ void CompoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* 
         DropAll();
         revision_ = shape.getUpdateRevision();
     }
-    // Points of the children's manifolds are refreshed before new ones come, as Bullet does.
-    for (btCollisionAlgorithm* child : children_) {
-        if (!child) continue;
-        manifoldScratch_.resize(0);
-        child->getAllContactManifolds(manifoldScratch_);
-        for (int m = 0; m < manifoldScratch_.size(); ++m)
-            if (manifoldScratch_[m]->getNumContacts()) {
-                result->setPersistentManifold(manifoldScratch_[m]);
-                result->refreshContactPoints();
-                result->setPersistentManifold(nullptr);
-            }
-    }
-    manifoldScratch_.resize(0);
+    for (btCollisionAlgorithm* child : children_)
+        if (child) RefreshChildManifolds(*child, manifoldScratch_, *result);
 
     // The other shape's box in the compound's frame against the leaves, in the order
     // Bullet's tree walk pops them.

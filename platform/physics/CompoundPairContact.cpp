@@ -13,10 +13,6 @@ namespace engine::physics_detail {
 static_assert(sizeof(CompoundPairAlgorithm) <= sizeof(btCompoundCompoundCollisionAlgorithm));
 
 namespace {
-const btCompoundShape& CompoundOf(const btCollisionObjectWrapper* w) {
-    return *static_cast<const btCompoundShape*>(w->getCollisionShape());
-}
-
 // The leaves of a tree of one or two, in the order Bullet's tree walk pops them.
 int LeavesOf(const btDbvt& tree, const btDbvtNode* leaves[2]) {
     const btDbvtNode* root = tree.m_root;
@@ -37,6 +33,18 @@ bool LeavesMeet(const btDbvtAabbMm& a, const btDbvtAabbMm& b, const btTransform&
     return Intersect(a, btDbvtAabbMm::FromMM(low - grow, high + grow));
 }
 }  // namespace
+
+void RefreshChildManifolds(btCollisionAlgorithm& child, btManifoldArray& scratch, btManifoldResult& result) {
+    scratch.resize(0);
+    child.getAllContactManifolds(scratch);
+    for (int m = 0; m < scratch.size(); ++m)
+        if (scratch[m]->getNumContacts()) {
+            result.setPersistentManifold(scratch[m]);
+            result.refreshContactPoints();
+            result.setPersistentManifold(nullptr);
+        }
+    scratch.resize(0);
+}
 
 bool CompoundPairAlgorithm::Fits(const btCollisionShape* shape) {
     const auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -146,18 +154,7 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
         revision0_ = compound0.getUpdateRevision();
         revision1_ = compound1.getUpdateRevision();
     }
-    // Points of the children's manifolds are refreshed before new ones come, as Bullet does.
-    for (int i = 0; i < pairCount_; ++i) {
-        manifoldScratch_.resize(0);
-        pairs_[i].algorithm->getAllContactManifolds(manifoldScratch_);
-        for (int m = 0; m < manifoldScratch_.size(); ++m)
-            if (manifoldScratch_[m]->getNumContacts()) {
-                result->setPersistentManifold(manifoldScratch_[m]);
-                result->refreshContactPoints();
-                result->setPersistentManifold(nullptr);
-            }
-    }
-    manifoldScratch_.resize(0);
+    for (int i = 0; i < pairCount_; ++i) RefreshChildManifolds(*pairs_[i].algorithm, manifoldScratch_, *result);
 
     Children children;
     const btTransform xform = body0->getWorldTransform().inverse() * body1->getWorldTransform();

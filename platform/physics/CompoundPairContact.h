@@ -11,6 +11,8 @@
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 namespace engine::physics_detail {
@@ -64,6 +66,15 @@ private:
     int revision0_, revision1_;
     btManifoldArray manifoldScratch_;
 };
+
+// The compound shape of a wrapper known to hold one.
+inline const btCompoundShape& CompoundOf(const btCollisionObjectWrapper* w) {
+    return *static_cast<const btCompoundShape*>(w->getCollisionShape());
+}
+
+// Refreshes the points of a child algorithm's manifolds before new ones come, as Bullet's
+// compound algorithms do (scratch is left empty).
+void RefreshChildManifolds(btCollisionAlgorithm& child, btManifoldArray& scratch, btManifoldResult& result);
 
 // Registers the algorithm with the dispatcher for compound/compound pairs (Bullet's stays
 // behind it for the compounds it does not take).
